@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+enum class MessageButtons { Ok, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+// Message boxes by string-table number, captioned with the application name
+// (string 57344, "Tessel"). Tests install a responder so that no modal
+// dialog runs; the responder also sees every message that is shown.
+class CMessageBox {
+public:
+    using Responder = std::function<MessageAnswer(int stringId, MessageButtons buttons)>;
+
+    static MessageAnswer Show(int stringId, MessageButtons buttons = MessageButtons::Ok,
+                              QWidget* parent = nullptr);
+
+    // Replaces the real dialog; an empty responder restores it.
+    static void SetResponder(Responder responder);
+};
