@@ -22,10 +22,9 @@ MessageAnswer CMessageBox::Show(int stringId, MessageButtons buttons, QWidget* p
         QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
         return MessageAnswer::Ok;
     }
-    const auto answer =
-        QMessageBox::question(parent, caption, text,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                              QMessageBox::Yes);
+    const auto answer = QMessageBox::question(
+        parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return MessageAnswer::Yes;
     if (answer == QMessageBox::No)

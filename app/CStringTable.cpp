@@ -7,7 +7,9 @@
 
 // The resources live in a static library, so they are registered by hand
 // before the first look-up.
-static void InitTesselResources() { Q_INIT_RESOURCE(tessel); }
+static void InitTesselResources() {
+    Q_INIT_RESOURCE(tessel);
+}
 
 namespace {
 
@@ -28,9 +30,13 @@ const QHash<int, QString>& Table() {
 
 } // namespace
 
-QString CStringTable::Get(int id) { return Table().value(id); }
+QString CStringTable::Get(int id) {
+    return Table().value(id);
+}
 
-QString CStringTable::Prompt(int id) { return Get(id).section(QLatin1Char('\n'), 0, 0); }
+QString CStringTable::Prompt(int id) {
+    return Get(id).section(QLatin1Char('\n'), 0, 0);
+}
 
 QString CStringTable::Tooltip(int id) {
     const QString text = Get(id);
@@ -38,4 +44,6 @@ QString CStringTable::Tooltip(int id) {
     return br < 0 ? QString() : text.mid(br + 1);
 }
 
-bool CStringTable::Contains(int id) { return Table().contains(id); }
+bool CStringTable::Contains(int id) {
+    return Table().contains(id);
+}

@@ -9,8 +9,8 @@ CellLayer::CellLayer(int width, int height)
 
 CellLayer CellLayer::ForOverwrite(int width, int height) {
     CellLayer layer;
-    layer.cells = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width) *
-                                                                 std::size_t(height));
+    layer.cells =
+        std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width) * std::size_t(height));
     layer.columns = width;
     layer.rows = height;
     return layer;
