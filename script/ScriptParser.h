@@ -37,4 +37,16 @@ public:
     bool inConditions = true;
     bool endAllowed = true;
     int endLines = 0;
+
+private:
+    [[noreturn]] void Fail(const char* message) const;
+    // Reads the next word lower-cased; false (word untouched) at the line end.
+    bool NextWord(std::string& word);
+    // Appends the decimal value of a number parameter, or fails with error.
+    void AppendNumber(std::string& out, std::string& token, int limit, int minimum,
+                      const char* error);
+    void TranslateCondition(std::string& word, std::string& out);
+    void TranslateStatement(std::string& word, std::string& out);
+    void TranslateDoor(std::string& word, std::string& out);
+    bool TranslateEnd(std::string& out);
 };
