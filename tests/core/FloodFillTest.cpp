@@ -1,0 +1,168 @@
+#include "level/FloodFill.h"
+
+#include <gtest/gtest.h>
+
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Builds a layer from rows of digits, rows[y][x] being cell (x, y).
+CellLayer LayerFromRows(const std::vector<std::string>& rows) {
+    CellLayer layer(int(rows.front().size()), int(rows.size()));
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            layer[x][y] = std::uint8_t(rows[std::size_t(y)][std::size_t(x)] - '0');
+    return layer;
+}
+
+std::vector<std::string> RowsFromLayer(const CellLayer& layer) {
+    std::vector<std::string> rows(std::size_t(layer.height()),
+                                  std::string(std::size_t(layer.width()), ' '));
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            rows[std::size_t(y)][std::size_t(x)] = char('0' + layer[x][y]);
+    return rows;
+}
+
+// The region by definition: breadth-first over the four neighbours.
+void ReferenceFill(CellLayer& layer, int column, int row, std::uint8_t tile) {
+    const std::uint8_t value = layer[column][row];
+    if (value == tile)
+        return;
+    std::queue<std::pair<int, int>> open;
+    open.push({column, row});
+    layer[column][row] = tile;
+    while (!open.empty()) {
+        const auto [x, y] = open.front();
+        open.pop();
+        const int dx[] = {1, -1, 0, 0};
+        const int dy[] = {0, 0, 1, -1};
+        for (int i = 0; i < 4; ++i) {
+            const int nx = x + dx[i];
+            const int ny = y + dy[i];
+            if (nx < 0 || ny < 0 || nx >= layer.width() || ny >= layer.height())
+                continue;
+            if (layer[nx][ny] != value)
+                continue;
+            layer[nx][ny] = tile;
+            open.push({nx, ny});
+        }
+    }
+}
+
+struct FillCase {
+    const char* name;
+    std::vector<std::string> before;
+    int column;
+    int row;
+    std::uint8_t tile;
+    std::vector<std::string> after;
+    std::size_t filled;
+};
+
+} // namespace
+
+TEST(FloodFill, FillsExactlyTheFourConnectedRegion) {
+    const std::vector<FillCase> cases = {
+        {"inside a closed outline",
+         {"000000", "011110", "010010", "010010", "011110", "000000"},
+         2,
+         2,
+         5,
+         {"000000", "011110", "015510", "015510", "011110", "000000"},
+         4},
+        {"outline with gaps only at its corners (diagonal) holds",
+         {"000000", "001100", "010010", "010010", "001100", "000000"},
+         2,
+         2,
+         7,
+         {"000000", "001100", "017710", "017710", "001100", "000000"},
+         4},
+        {"outside of an outline runs around it",
+         {"0000", "0110", "0110", "0000"},
+         0,
+         0,
+         3,
+         {"3333", "3113", "3113", "3333"},
+         12},
+        {"a straight gap lets the fill through",
+         {"11111", "10001", "11011", "00000"},
+         2,
+         1,
+         4,
+         {"11111", "14441", "11411", "44444"},
+         9},
+        {"whole map of one value", {"222", "222"}, 1, 1, 0, {"000", "000"}, 6},
+        {"serpentine that turns back in every column",
+         {"0100010", "0101010", "0101010", "0001000", "1111111"},
+         0,
+         0,
+         9,
+         {"9199919", "9191919", "9191919", "9991999", "1111111"},
+         19},
+        {"start already holds the tile", {"3330", "3000"}, 0, 0, 3, {"3330", "3000"}, 0},
+        {"single cell map", {"4"}, 0, 0, 1, {"1"}, 1},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellLayer layer = LayerFromRows(c.before);
+        EXPECT_EQ(FloodFillBackground(layer, c.column, c.row, c.tile), c.filled);
+        EXPECT_EQ(RowsFromLayer(layer), c.after);
+    }
+}
+
+TEST(FloodFill, StartOutsideOrWithoutLayerChangesNothing) {
+    CellLayer layer = LayerFromRows({"00", "00"});
+    const CellLayer before = layer;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {2, 0}, {0, 2}})
+        EXPECT_EQ(FloodFillBackground(layer, x, y, 1), 0u);
+    EXPECT_EQ(layer, before);
+
+    CellLayer none;
+    EXPECT_EQ(FloodFillBackground(none, 0, 0, 1), 0u);
+    CellLayer empty(0, 5);
+    EXPECT_EQ(FloodFillBackground(empty, 0, 0, 1), 0u);
+}
+
+TEST(FloodFill, MatchesTheDefinitionOnRandomMaps) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 300; ++round) {
+        const int width = 1 + int(random() % 24);
+        const int height = 1 + int(random() % 24);
+        const int kinds = 2 + int(random() % 3);
+        CellLayer layer(width, height);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                layer[x][y] = std::uint8_t(random() % unsigned(kinds));
+        const int column = int(random() % unsigned(width));
+        const int row = int(random() % unsigned(height));
+        const auto tile = std::uint8_t(random() % unsigned(kinds + 1));
+
+        CellLayer expected = layer;
+        ReferenceFill(expected, column, row, tile);
+        FloodFillBackground(layer, column, row, tile);
+        ASSERT_EQ(layer, expected) << "round " << round;
+    }
+}
+
+TEST(FloodFill, HandlesAWholeMapOf4096By4096) {
+    CellLayer layer(4096, 4096);
+    EXPECT_EQ(FloodFillBackground(layer, 2000, 3000, 6), layer.cellCount());
+    for (std::size_t i = 0; i < layer.cellCount(); ++i)
+        ASSERT_EQ(layer.data()[i], 6);
+
+    // A comb: every column a separate tooth joined only at the bottom row,
+    // so the fill turns at every column.
+    CellLayer comb(4096, 4096);
+    for (int x = 1; x < 4096; x += 2)
+        for (int y = 0; y < 4095; ++y)
+            comb[x][y] = 1;
+    const std::size_t expected = std::size_t(2048) * 4096 + 2048;
+    EXPECT_EQ(FloodFillBackground(comb, 0, 0, 2), expected);
+    EXPECT_EQ(comb[1][0], 1);
+    EXPECT_EQ(comb[4094][0], 2);
+    EXPECT_EQ(comb[4095][4095], 2);
+}
