@@ -1,0 +1,96 @@
+#include "view/CTilePalette.h"
+
+#include "view/TileStrip.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+
+constexpr Qt::WindowFlags kPaletteFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+
+// One-pixel frame inside rect, drawn with fills so that no pen geometry can
+// move it by a pixel.
+void FrameRect(QPainter& painter, const QRect& rect, const QColor& color) {
+    painter.fillRect(rect.left(), rect.top(), rect.width(), 1, color);
+    painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, color);
+    painter.fillRect(rect.left(), rect.top(), 1, rect.height(), color);
+    painter.fillRect(rect.right(), rect.top(), 1, rect.height(), color);
+}
+
+} // namespace
+
+CTilePalette::CTilePalette(TileStrip* tileStrip, const QString& title)
+    : QWidget(nullptr, kPaletteFlags), strip(tileStrip) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    move(0, 0);
+}
+
+CTilePalette::~CTilePalette() = default;
+
+void CTilePalette::FitToStrip() {
+    selected = 0;
+    const int rows = (strip->tileCount - 1) / kColumns + 1;
+    setFixedSize(kClientWidth, kPitch * rows + kMargin);
+    update();
+}
+
+void CTilePalette::SetTopmost(bool topmost) {
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (flags == windowFlags())
+        return;
+    // QWidget::setWindowFlags would re-create and hide the window. The
+    // platform window takes the new flags in place (on X11 a mapped window
+    // gets its _NET_WM_STATE_ABOVE changed), and the widget is told after.
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+    overrideWindowFlags(flags);
+}
+
+bool CTilePalette::IsTopmost() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+int CTilePalette::TileAt(int x, int y) const {
+    if (x < 0 || y < 0)
+        return -1;
+    if (x % kPitch < kMargin || y % kPitch < kMargin)
+        return -1;
+    if (x / kPitch >= kColumns || y / kPitch >= kColumns)
+        return -1;
+    const int index = (y / kPitch) * kColumns + x / kPitch;
+    return index < strip->tileCount ? index : -1;
+}
+
+QPoint CTilePalette::TilePosition(int index) {
+    return {kMargin + (index % kColumns) * kPitch, kMargin + (index / kColumns) * kPitch};
+}
+
+void CTilePalette::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const int count = std::min(strip->tileCount, TileStrip::kMaxTiles);
+    for (int i = 0; i < count; ++i) {
+        const QPoint at = TilePosition(i);
+        strip->DrawTile(painter, at.x(), at.y(), TileStrip::kTileSize, TileStrip::kTileSize, i);
+    }
+    const QPoint tile = TilePosition(selected);
+    FrameRect(painter, QRect(tile.x() - 4, tile.y() - 4, kPitch, kPitch), Qt::black);
+}
+
+void CTilePalette::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint point = event->position().toPoint();
+        const int index = TileAt(point.x(), point.y());
+        if (index >= 0) {
+            selected = index;
+            update();
+        }
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class TileStrip;
+
+// A floating tool window showing a tile strip in rows of 16 with a pitch of
+// 24 pixels; a click on a tile selects it. It has no parent and no close
+// button, and its size follows the strip (FitToStrip), not the user.
+class CTilePalette : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 16;
+    static constexpr int kPitch = 24;
+    static constexpr int kMargin = 8;
+    static constexpr int kClientWidth = kColumns * kPitch + kMargin;
+
+    // strip must outlive the palette; the palette never owns it.
+    CTilePalette(TileStrip* tileStrip, const QString& title);
+    ~CTilePalette() override;
+
+    // Selects tile 0, sizes the window to show every tile and repaints it.
+    void FitToStrip();
+
+    // Keeps the window above all others, or puts it back into the normal
+    // order, without hiding, moving or activating it.
+    void SetTopmost(bool topmost);
+    bool IsTopmost() const;
+
+    // The tile index of a client point, or -1 when the point is on a gap,
+    // outside the grid or on an empty slot.
+    int TileAt(int x, int y) const;
+
+    // Top-left corner of tile index in the client area.
+    static QPoint TilePosition(int index);
+
+    TileStrip* const strip;
+    int selected = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+// A row of up to 256 tiles of 16 x 16 pixels, kept in the display's pixel
+// format so that a draw is one scaled copy without conversion.
+class TileStrip {
+public:
+    static constexpr int kTileSize = 16;
+    static constexpr int kMaxTiles = 256;
+    // The built-in foreground element bitmap.
+    static constexpr int kElementsResource = 131;
+
+    TileStrip() = default;
+    virtual ~TileStrip() = default;
+
+    // Loads the tiles of a Windows bitmap file. Anything that is not a BMP
+    // (checked by its "BM" signature, whatever the file name) shows message
+    // 61205; a bitmap smaller than one tile shows 61206. On false the strip
+    // is unchanged. messageParent only places the message box.
+    bool LoadFromFile(const QString& path, QWidget* messageParent = nullptr);
+
+    // Loads the tiles of a bitmap built into the program (131 is the only
+    // one). A missing resource gives false without a message.
+    bool LoadFromResource(int resourceId, QWidget* messageParent = nullptr);
+
+    // Builds the strip from the top 16 rows of source, whole tiles from the
+    // left, at most 256. Alpha is ignored: every pixel becomes opaque.
+    // Shows 61206 and leaves the strip unchanged when source is smaller
+    // than 16 x 16.
+    bool CopyTiles(const QImage& source, QWidget* messageParent = nullptr);
+
+    // Draws tile index opaque into the rectangle, enlarged by pixel
+    // replication. An index outside the strip draws a magenta and black
+    // checker instead; an empty strip draws nothing.
+    void DrawTile(QPainter& destination, int x, int y, int width, int height, int index) const;
+
+    // All tiles side by side, tileCount x 16 wide and 16 high.
+    QImage tiles;
+    int tileCount = 0;
+};
