@@ -1,0 +1,320 @@
+#include "view/CLevelView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+
+// Cells x cell size in pixels, kept within int for absurdly large levels.
+int PixelExtent(int cells, int cellSize) {
+    const std::int64_t extent = std::int64_t(std::max(cells, 0)) * cellSize;
+    return int(std::min<std::int64_t>(extent, INT_MAX));
+}
+
+} // namespace
+
+CLevelView::CLevelView(QWidget* parent)
+    : QWidget(parent),
+      backgroundPalette(&backgroundStrip, QStringLiteral("Background Tile Palette")),
+      foregroundPalette(&foregroundStrip, QStringLiteral("Foreground Tile Palette")),
+      horizontalBar(new QScrollBar(Qt::Horizontal, this)),
+      verticalBar(new QScrollBar(Qt::Vertical, this)) {
+    // The paint routine covers every pixel itself, so nothing is erased
+    // first and repaints do not flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::ArrowCursor);
+
+    for (QScrollBar* bar : {horizontalBar, verticalBar}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(kLineStep);
+        bar->setTracking(true);
+        bar->setRange(0, 0);
+        bar->hide();
+        const Qt::Orientation orientation = bar->orientation();
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this, orientation](int) { OnBarMoved(orientation); });
+    }
+
+    foregroundStrip.LoadFromResource(TileStrip::kElementsResource, this);
+    foregroundPalette.FitToStrip();
+    foregroundPalette.show();
+    RefreshScrollBars();
+}
+
+CLevelView::~CLevelView() = default;
+
+bool CLevelView::OnCommand(int id) {
+    CCmdUI ui;
+    ui.id = id;
+    if (OnUpdateCommand(ui) && !ui.enabled)
+        return true;
+    switch (id) {
+    case kCmdZoom1:
+    case kCmdZoom2:
+    case kCmdZoom3:
+    case kCmdZoom4:
+        SetZoom(id - kCmdZoom1 + 1);
+        return true;
+    case kCmdGrid:
+        showGrid = !showGrid;
+        update();
+        return true;
+    case kCmdBackgroundPalette:
+    case kCmdForegroundPalette: {
+        CTilePalette& palette = id == kCmdBackgroundPalette ? backgroundPalette : foregroundPalette;
+        palette.setVisible(!palette.isVisible());
+        return true;
+    }
+    default:
+        return OnDocumentCommand(id);
+    }
+}
+
+bool CLevelView::OnUpdateCommand(CCmdUI& ui) {
+    switch (ui.id) {
+    case kCmdZoom1:
+    case kCmdZoom2:
+    case kCmdZoom3:
+    case kCmdZoom4:
+        ui.Enable(level.isOpen);
+        ui.SetCheck(zoom == ui.id - kCmdZoom1 + 1);
+        return true;
+    case kCmdGrid:
+        ui.Enable(level.isOpen);
+        ui.SetCheck(showGrid);
+        return true;
+    case kCmdBackgroundPalette:
+        ui.Enable(level.isOpen);
+        ui.SetCheck(backgroundPalette.isVisible());
+        return true;
+    case kCmdForegroundPalette:
+        ui.Enable(true);
+        ui.SetCheck(foregroundPalette.isVisible());
+        return true;
+    default:
+        return OnUpdateDocumentCommand(ui);
+    }
+}
+
+void CLevelView::SetZoom(int newZoom) {
+    zoom = std::clamp(newZoom, 1, 4);
+    cellWidth = cellHeight = TileStrip::kTileSize * zoom;
+    RefreshScrollBars();
+    update();
+}
+
+void CLevelView::SetPalettesTopmost(bool topmost) {
+    foregroundPalette.SetTopmost(topmost);
+    backgroundPalette.SetTopmost(topmost);
+}
+
+QScrollBar* CLevelView::Bar(Qt::Orientation bar) const {
+    return bar == Qt::Horizontal ? horizontalBar : verticalBar;
+}
+
+ScrollInfo& CLevelView::Info(Qt::Orientation bar) {
+    return bar == Qt::Horizontal ? horizontalInfo : verticalInfo;
+}
+
+ScrollInfo CLevelView::ScrollState(Qt::Orientation bar) const {
+    ScrollInfo info = bar == Qt::Horizontal ? horizontalInfo : verticalInfo;
+    info.position = Bar(bar)->value();
+    return info;
+}
+
+bool CLevelView::IsScrollBarShown(Qt::Orientation bar) const {
+    return bar == Qt::Horizontal ? horizontalShown : verticalShown;
+}
+
+void CLevelView::WriteScrollInfo(Qt::Orientation bar, const ScrollInfo& info) {
+    const ScrollInfo accepted = info.Accepted();
+    Info(bar) = accepted;
+    QScrollBar* scrollBar = Bar(bar);
+    scrollBar->setRange(accepted.minimum, accepted.LastPosition());
+    scrollBar->setPageStep(accepted.page);
+    scrollBar->setValue(accepted.position);
+}
+
+QRect CLevelView::ClientRect() const {
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int clientWidth = width() - 2 * kEdge - (verticalShown ? extent : 0);
+    const int clientHeight = height() - 2 * kEdge - (horizontalShown ? extent : 0);
+    return {kEdge, kEdge, std::max(clientWidth, 0), std::max(clientHeight, 0)};
+}
+
+void CLevelView::ResizeClient(const QSize& size) {
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(size.width() + 2 * kEdge + (verticalShown ? extent : 0),
+           size.height() + 2 * kEdge + (horizontalShown ? extent : 0));
+}
+
+void CLevelView::LayoutScrollBars() {
+    const QRect client = ClientRect();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    horizontalBar->setGeometry(client.left(), client.bottom() + 1, client.width(), extent);
+    verticalBar->setGeometry(client.right() + 1, client.top(), extent, client.height());
+    horizontalBar->setVisible(horizontalShown);
+    verticalBar->setVisible(verticalShown);
+}
+
+void CLevelView::RefreshScrollBars() {
+    LayoutScrollBars();
+    // Showing or hiding a bar changes the client size, and with it the
+    // pages; a few passes settle every case.
+    for (int pass = 0; pass < 4; ++pass) {
+        const QRect client = ClientRect();
+        ScrollInfo horizontal = ScrollState(Qt::Horizontal);
+        ScrollInfo vertical = ScrollState(Qt::Vertical);
+        horizontal.minimum = vertical.minimum = 0;
+        if (level.isOpen) {
+            horizontal.maximum = PixelExtent(level.width, cellWidth);
+            horizontal.page = client.width();
+            vertical.maximum = PixelExtent(level.height, cellHeight);
+            vertical.page = client.height();
+        } else {
+            horizontal.maximum = vertical.maximum = 0;
+            horizontal.page = vertical.page = 1;
+        }
+        WriteScrollInfo(Qt::Horizontal, horizontal);
+        WriteScrollInfo(Qt::Vertical, vertical);
+
+        const bool horizontalNeeded = horizontalInfo.IsNeeded();
+        const bool verticalNeeded = verticalInfo.IsNeeded();
+        if (horizontalNeeded == horizontalShown && verticalNeeded == verticalShown)
+            break;
+        horizontalShown = horizontalNeeded;
+        verticalShown = verticalNeeded;
+        LayoutScrollBars();
+    }
+    scrollX = horizontalBar->value();
+    scrollY = verticalBar->value();
+    update();
+}
+
+void CLevelView::ApplyScrollCode(Qt::Orientation bar, int code, int thumbPosition) {
+    ScrollInfo info = ScrollState(bar);
+    const std::int64_t position = info.position;
+    std::int64_t next = position;
+    switch (code) {
+    case kLineUp:
+        next = position - kLineStep;
+        break;
+    case kLineDown:
+        next = position + kLineStep;
+        break;
+    case kPageUp:
+        next = position - info.page;
+        break;
+    case kPageDown:
+        next = position + info.page;
+        break;
+    case kThumbPosition:
+    case kThumbTrack:
+        next = thumbPosition;
+        break;
+    case kTop:
+        next = info.minimum;
+        break;
+    case kBottom:
+        next = info.maximum;
+        break;
+    default:
+        break;
+    }
+    info.position = int(std::clamp<std::int64_t>(next, INT_MIN, INT_MAX));
+    WriteScrollInfo(bar, info);
+    OnBarMoved(bar);
+}
+
+void CLevelView::OnBarMoved(Qt::Orientation bar) {
+    if (bar == Qt::Horizontal)
+        scrollX = horizontalBar->value();
+    else
+        scrollY = verticalBar->value();
+    update();
+}
+
+void CLevelView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RefreshScrollBars();
+}
+
+void CLevelView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), true);
+    const QRect client = ClientRect();
+    if (horizontalShown && verticalShown) {
+        const QRect corner(client.right() + 1, client.bottom() + 1, verticalBar->width(),
+                           horizontalBar->height());
+        painter.fillRect(corner, palette().color(QPalette::Window));
+    }
+    painter.setClipRect(client);
+    painter.translate(client.topLeft());
+    PaintClient(painter, client.size());
+}
+
+void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
+    const int clientRight = clientSize.width();
+    const int clientBottom = clientSize.height();
+    if (!level.isOpen) {
+        painter.fillRect(0, 0, clientRight, clientBottom, kWhite);
+        return;
+    }
+    const int cw = cellWidth;
+    const int ch = cellHeight;
+    const int mapWidth = level.width;
+    const int mapHeight = level.height;
+
+    const int firstCol = scrollX / cw;
+    const int firstRow = scrollY / ch;
+    const int x0 = firstCol * cw - scrollX;
+    const int y0 = firstRow * ch - scrollY;
+    int nCols = clientRight / cw + 2;
+    int nRows = clientBottom / ch + 2;
+    if (firstCol + nCols > mapWidth)
+        nCols = std::max(mapWidth - firstCol, 0);
+    if (firstRow + nRows > mapHeight)
+        nRows = std::max(mapHeight - firstRow, 0);
+    const std::int64_t mapRight = std::int64_t(mapWidth) * cw - scrollX;
+    const std::int64_t mapBottom = std::int64_t(mapHeight) * ch - scrollY;
+    const int fgW = std::max(cw / 3, 16);
+    const int fgH = std::max(ch / 3, 16);
+
+    for (int c = 0; c < nCols; ++c) {
+        const std::uint8_t* background = level.background[firstCol + c];
+        const std::uint8_t* foreground = level.foreground[firstCol + c];
+        const int x = x0 + c * cw;
+        for (int r = 0; r < nRows; ++r) {
+            const int y = y0 + r * ch;
+            backgroundStrip.DrawTile(painter, x, y, cw, ch, background[firstRow + r]);
+            const int element = foreground[firstRow + r];
+            if (element != 0)
+                foregroundStrip.DrawTile(painter, x + cw - fgW, y + ch - fgH, fgW, fgH, element);
+        }
+        if (showGrid)
+            painter.fillRect(x + cw - 1, 0, 1, y0 + (nRows + 1) * ch, kBlack);
+    }
+    if (showGrid && nRows > 0) {
+        const int lineEnd = x0 + (nCols + 1) * cw - 1;
+        for (int i = 1; i <= nRows; ++i)
+            painter.fillRect(0, y0 + i * ch - 1, lineEnd, 1, kBlack);
+    }
+    if (mapRight < clientRight || mapBottom < clientBottom) {
+        const int right = int(std::clamp<std::int64_t>(mapRight, 0, clientRight));
+        const int bottom = int(std::clamp<std::int64_t>(mapBottom, 0, clientBottom));
+        painter.fillRect(QRect(QPoint(right, 0), QPoint(clientRight - 1, clientBottom - 1)),
+                         kWhite);
+        painter.fillRect(QRect(QPoint(0, bottom), QPoint(right - 1, clientBottom - 1)), kWhite);
+    }
+}

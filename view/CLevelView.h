@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/CCommandTarget.h"
+#include "level/LevelData.h"
+#include "view/CTilePalette.h"
+#include "view/ScrollInfo.h"
+#include "view/TileStrip.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QScrollBar;
+
+// The map view: shows the level's two layers from the two tile strips at a
+// zoom of 1 to 4, with its own scroll bars in pixel steps and an optional
+// grid, and edits the layers with the mouse. It owns the level, both strips
+// and both palette windows for its whole life.
+class CLevelView : public QWidget, public CCommandTarget {
+    Q_OBJECT
+public:
+    // Command ids of the view's own commands.
+    enum Command {
+        kCmdBackgroundPalette = 32771,
+        kCmdZoom1 = 32772,
+        kCmdZoom2 = 32773,
+        kCmdZoom3 = 32774,
+        kCmdZoom4 = 32775,
+        kCmdForegroundPalette = 32776,
+        kCmdGrid = 32779,
+    };
+    // Scroll request codes, as the scroll bars send them.
+    enum ScrollCode {
+        kLineUp = 0,
+        kLineDown = 1,
+        kPageUp = 2,
+        kPageDown = 3,
+        kThumbPosition = 4,
+        kThumbTrack = 5,
+        kTop = 6,
+        kBottom = 7,
+        kEndScroll = 8,
+    };
+    // Width of the sunken edge around the client area.
+    static constexpr int kEdge = 2;
+    // A line step moves 16 pixels at every zoom.
+    static constexpr int kLineStep = 16;
+
+    struct Cell {
+        int column;
+        int row;
+    };
+
+    // Creates both palettes, loads the foreground strip from resource 131
+    // and shows the fitted foreground palette; the background palette stays
+    // hidden until a level is installed.
+    explicit CLevelView(QWidget* parent = nullptr);
+    ~CLevelView() override;
+
+    // CCommandTarget: the view's commands first, then the document hooks.
+    // A command whose enabling request disables it is not carried out.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+    // Recomputes both scroll ranges from the level and the client size,
+    // shows or hides the bars (which changes the client size and so
+    // recomputes again), and reads scrollX and scrollY back from the bars.
+    void RefreshScrollBars();
+    // Moves one bar as scroll request code asks (codes 0 to 8), then reads
+    // its position back and repaints.
+    void ApplyScrollCode(Qt::Orientation bar, int code, int thumbPosition = 0);
+    // The state of one bar as it stands.
+    ScrollInfo ScrollState(Qt::Orientation bar) const;
+    bool IsScrollBarShown(Qt::Orientation bar) const;
+
+    // The client area: the widget inside the edge, less the shown bars.
+    QRect ClientRect() const;
+    // Sets the widget's size so that the client area gets the given size
+    // with the bars as they are now shown.
+    void ResizeClient(const QSize& size);
+
+    // The cell under a client point; nothing when no cell is hit. Rounds
+    // toward zero, so points up to one cell left of or above the map still
+    // hit column or row 0.
+    std::optional<Cell> CellFromPoint(int x, int y) const;
+
+    // Paints the client area as the map view shows it, into any device;
+    // (0, 0) of painter is the client area's top-left corner.
+    void PaintClient(QPainter& painter, const QSize& clientSize) const;
+
+    void SetZoom(int newZoom);
+    // Palette windows follow the map's focus: above all windows while the
+    // map has the focus, in the normal order otherwise.
+    void SetPalettesTopmost(bool topmost);
+
+    // ---- Document and dialog commands ----
+    // (declared and implemented in CLevelViewDocument.cpp)
+
+    // ---- end of document and dialog commands ----
+
+    LevelData level;
+    TileStrip backgroundStrip;
+    TileStrip foregroundStrip;
+    CTilePalette backgroundPalette;
+    CTilePalette foregroundPalette;
+    int cellWidth = 16;
+    int cellHeight = 16;
+    int zoom = 1;
+    int scrollX = 0;
+    int scrollY = 0;
+    bool isDragging = false;
+    bool showGrid = true;
+
+protected:
+    // Hooks for the document and dialog commands; false when not handled.
+    bool OnDocumentCommand(int id);
+    bool OnUpdateDocumentCommand(CCmdUI& ui);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void OnLeftButtonDown(const QPoint& point, bool shift);
+    void OnMouseMove(const QPoint& point);
+    void OnLeftButtonUp();
+    void OnRightButtonDown(const QPoint& point);
+    // Marks the level modified and repaints the whole view.
+    void LevelEdited();
+
+    QScrollBar* Bar(Qt::Orientation bar) const;
+    ScrollInfo& Info(Qt::Orientation bar);
+    void WriteScrollInfo(Qt::Orientation bar, const ScrollInfo& info);
+    void LayoutScrollBars();
+    void OnBarMoved(Qt::Orientation bar);
+    QPoint ToClient(const QPointF& widgetPoint) const;
+
+    QScrollBar* horizontalBar;
+    QScrollBar* verticalBar;
+    // The ranges and pages the bars were given; the positions live in the
+    // bars themselves.
+    ScrollInfo horizontalInfo;
+    ScrollInfo verticalInfo;
+    bool horizontalShown = false;
+    bool verticalShown = false;
+};
