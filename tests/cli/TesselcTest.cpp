@@ -1,0 +1,259 @@
+#include "CliSupport.h"
+#include "LevelJson.h"
+#include "level/LevelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using CliSupport::ReadFile;
+using CliSupport::RunResult;
+using CliSupport::RunTesselc;
+using CliSupport::TempFolder;
+using CliSupport::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCleanReport = "Validation of \"New Level\":\n"
+                                     "\n"
+                                     "Validating map data...\n"
+                                     "\n"
+                                     "Validating scripts...\n";
+constexpr const char* kMissingStartReport = "Validation of \"New Level\":\n"
+                                            "\n"
+                                            "Validating map data...\n"
+                                            "Player 1 start location must exist for 1-player mode\n"
+                                            "\n"
+                                            "Validating scripts...\n";
+
+// A temporary current folder holding good.gvl (passes) and bad.gvl (no
+// player start).
+class TesselcCli : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LevelFile::Write(CliSupport::ValidLevel(), (folder / "good.gvl").string()));
+        LevelData bad = CliSupport::ValidLevel();
+        bad.foreground[1][1] = 0;
+        ASSERT_TRUE(LevelFile::Write(bad, (folder / "bad.gvl").string()));
+    }
+
+    RunResult Run(const std::vector<std::string>& arguments) {
+        return RunTesselc(folder.path(), arguments);
+    }
+
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(TesselcCli, HelpVersionAndBadUsage) {
+    RunResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tesselc COMMAND", 0), 0u) << help.out;
+    EXPECT_EQ(Run({"export", "--help"}).status, 0);
+    RunResult version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tesselc 1.2.1\n");
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } usage[] = {
+        {{}, "no command given"},
+        {{"frob"}, "unknown command 'frob'"},
+        {{"validate"}, "validate needs a level"},
+        {{"validate", "--bogus", "good.gvl"}, "unknown option '--bogus'"},
+        {{"validate", "good.gvl", "--log"}, "option '--log' needs a value"},
+        {{"export", "good.gvl", "bad.gvl"}, "export takes one level, or several with -d DIR"},
+        {{"export", "-d", ".", "-o", "x.cpp", "good.gvl"},
+         "-d exports each level under its own name; -o and --log do not apply"},
+        {{"convert", "good.gvl"}, "convert takes an input and an output file"},
+        {{"convert", "good.gvl", "good.txt"}, "good.txt: not a .gvl or .json file"},
+        {{"info"}, "info takes one level"},
+    };
+    for (const auto& c : usage) {
+        RunResult r = Run(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err,
+                  "tesselc: " + c.message + "\nTry 'tesselc --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(folder / "good.txt"));
+}
+
+TEST_F(TesselcCli, ValidateOneLevelWritesValidLog) {
+    RunResult good = Run({"validate", "good.gvl"});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out + good.err, "");
+    EXPECT_EQ(ReadFile(folder / "valid.log"), kCleanReport);
+
+    RunResult bad = Run({"validate", "bad.gvl"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
+                       "more information.\n");
+    EXPECT_EQ(ReadFile(folder / "valid.log"), kMissingStartReport);
+
+    RunResult missing = Run({"validate", "missing.gvl"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "tesselc: missing.gvl: There was an error loading the level!\n");
+}
+
+TEST_F(TesselcCli, ValidateReportDestinations) {
+    RunResult printed = Run({"validate", "--log", "-", "bad.gvl"});
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.out, kMissingStartReport);
+    EXPECT_EQ(printed.err, "tesselc: bad.gvl: There are errors in the level.\n");
+
+    RunResult named = Run({"validate", "good.gvl", "--log", "reports.txt"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(ReadFile(folder / "reports.txt"), kCleanReport);
+
+    // Several levels: the reports one after another; an unreadable level
+    // does not stop the others and gives the worst status.
+    RunResult several = Run({"validate", "good.gvl", "missing.gvl", "bad.gvl"});
+    EXPECT_EQ(several.status, 2);
+    EXPECT_EQ(several.out, std::string(kCleanReport) + kMissingStartReport);
+    EXPECT_EQ(several.err, "tesselc: missing.gvl: There was an error loading the level!\n"
+                           "tesselc: bad.gvl: There are errors in the level.\n");
+    EXPECT_FALSE(fs::exists(folder / "valid.log"));
+
+    RunResult unwritable = Run({"validate", "--log", "no/such/folder.log", "good.gvl"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "tesselc: no/such/folder.log: The report could not be written.\n");
+}
+
+TEST_F(TesselcCli, ExportOneLevel) {
+    RunResult good = Run({"export", "good.gvl"});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.out + good.err, "");
+    EXPECT_EQ(ReadFile(folder / "valid.log"), kCleanReport);
+    const std::string source = ReadFile(folder / "good.cpp");
+    EXPECT_EQ(source.rfind("//\n// good.cpp\n//\n", 0), 0u) << source;
+    EXPECT_NE(source.find("\nconst level_head good =\n{\n"), std::string::npos);
+
+    fs::create_directory(folder / "out");
+    RunResult named = Run({"export", "-o", "out/My Level.cpp", "good.gvl"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(ReadFile(folder / "out/My Level.cpp").find("const level_head my_level ="),
+              std::string::npos);
+
+    RunResult bad = Run({"export", "bad.gvl", "-o", "bad.cpp"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
+                       "more information.\n");
+    EXPECT_EQ(ReadFile(folder / "valid.log"), kMissingStartReport);
+    EXPECT_FALSE(fs::exists(folder / "bad.cpp"));
+
+    RunResult unwritable = Run({"export", "good.gvl", "-o", "no/such/good.cpp"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err,
+              "tesselc: no/such/good.cpp: There was an error exporting the level.\n");
+}
+
+TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
+    fs::create_directory(folder / "levels");
+    fs::create_directory(folder / "other");
+    fs::create_directory(folder / "src");
+    fs::copy_file(folder / "good.gvl", folder / "levels/first.gvl");
+    fs::copy_file(folder / "good.gvl", folder / "levels/Last One.gvl");
+    fs::copy_file(folder / "good.gvl", folder / "other/first.gvl");
+
+    RunResult r = Run({"export", "-d", "src", "levels/first.gvl", "bad.gvl", "other/first.gvl",
+                       "levels/Last One.gvl"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("tesselc: bad.gvl: There are errors in the level.\n") +
+                         kMissingStartReport +
+                         "tesselc: other/first.gvl: first.cpp is already the export of "
+                         "levels/first.gvl\n");
+    EXPECT_NE(ReadFile(folder / "src/first.cpp").find("const level_head first ="),
+              std::string::npos);
+    EXPECT_NE(ReadFile(folder / "src/Last One.cpp").find("const level_head last_one ="),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "src/bad.cpp"));
+    EXPECT_FALSE(fs::exists(folder / "valid.log"));
+
+    RunResult onlyErrors = Run({"export", "-d", "src", "good.gvl", "bad.gvl"});
+    EXPECT_EQ(onlyErrors.status, 1);
+    EXPECT_TRUE(fs::exists(folder / "src/good.cpp"));
+
+    RunResult noFolder = Run({"export", "-d", "missing", "good.gvl"});
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_EQ(noFolder.err, "tesselc: missing: No such folder.\n");
+}
+
+TEST_F(TesselcCli, ConvertRoundTripsByteForByte) {
+    const std::string file = LevelFile::Serialize(CliSupport::AwkwardLevel());
+    WriteFile(folder / "awkward.gvl", file);
+    ASSERT_EQ(Run({"convert", "awkward.gvl", "awkward.json"}).status, 0);
+    RunResult back = Run({"convert", "awkward.json", "back.GVL"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(ReadFile(folder / "back.GVL"), file);
+
+    const std::string document = ReadFile(folder / "awkward.json");
+    ASSERT_EQ(Run({"convert", "back.GVL", "again.json"}).status, 0);
+    EXPECT_EQ(ReadFile(folder / "again.json"), document);
+}
+
+TEST_F(TesselcCli, ConvertRefusesAndWritesNothing) {
+    nlohmann::json document = nlohmann::json::parse(LevelJson::Write(CliSupport::ValidLevel()));
+    document["background"][1][0] = 300;
+    WriteFile(folder / "broken.json", document.dump());
+    WriteFile(folder / "old.gvl", "old bytes");
+
+    RunResult refused = Run({"convert", "broken.json", "old.gvl"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "tesselc: broken.json: background[1][0]: expected an integer 0..255\n");
+    EXPECT_EQ(ReadFile(folder / "old.gvl"), "old bytes");
+
+    WriteFile(folder / "short.gvl", std::string("\0\0\1\0title", 9));
+    RunResult unreadable = Run({"convert", "short.gvl", "short.json"});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err, "tesselc: short.gvl: There was an error loading the level!\n");
+    EXPECT_FALSE(fs::exists(folder / "short.json"));
+
+    RunResult unwritable = Run({"convert", "good.gvl", "no/such/good.json"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "tesselc: no/such/good.json: There was an error saving the level!\n");
+    // Nothing but the files written above is left behind.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bad.gvl", "broken.json", "good.gvl", "old.gvl",
+                                               "short.gvl"}));
+}
+
+TEST_F(TesselcCli, InfoSummarisesALevel) {
+    LevelData level = CliSupport::ValidLevel();
+    level.title = "Caf\xE9";
+    level.playersAllowed = {1, 1, 0, 0};
+    level.foreground[4][2] = 2;  // player 2
+    level.foreground[4][3] = 2;  // a second player 2 start: not counted
+    level.foreground[2][7] = 27; // mortar bot facing left
+    level.foreground[2][5] = 16; // ant bot facing up, met first
+    level.strings[0] = "hello";
+    level.strings[7] = "x";
+    level.scripts[2] = "#";
+    ASSERT_TRUE(LevelFile::Write(level, (folder / "info.gvl").string()));
+    WriteFile(folder / "info.json", LevelJson::Write(level));
+
+    const std::string expected = "Title: Caf\u00E9\n"
+                                 "Size: 32 x 32\n"
+                                 "Players allowed: 1-player, 2-player\n"
+                                 "Player 1 start: 1, 1\n"
+                                 "Player 2 start: 4, 2\n"
+                                 "Player 3 start: none\n"
+                                 "Player 4 start: none\n"
+                                 "Bot starts: 2\n"
+                                 "  2, 5: ANTBOT FACE_UP\n"
+                                 "  2, 7: MORTARBOT FACE_LEFT\n"
+                                 "Strings in use: 0, 7\n"
+                                 "Scripts in use: 3\n";
+    for (const char* name : {"info.gvl", "info.json"}) {
+        RunResult r = Run({"info", name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << name;
+    }
+}
