@@ -107,8 +107,9 @@ TEST(ScriptParserReader, ReadNumberChecksDigitsAndRange) {
         {"3a", 32, 0, false},
         {"a3", 32, 0, false},
         {"99999999999", 32, 0, false},
-        {"4294967297", 32, 0, false}, // 2^32 + 1 must not wrap to 1
-        {"4294967327", 32, 0, false}, // 2^32 + 31
+        {"4294967297", 32, 0, false},           // 2^32 + 1 must not wrap to 1
+        {"4294967327", 32, 0, false},           // 2^32 + 31
+        {"18446744073709551647", 32, 0, false}, // 2^64 + 31
         {"00000000000000000000031", 32, 0, true},
         {"0", 12, 1, false},
         {"1", 12, 1, true},
