@@ -29,8 +29,8 @@ std::string Quoted(std::string_view bytes) {
     out.reserve(dumped.size());
     for (std::size_t i = 0; i < dumped.size(); ++i) {
         const auto c = static_cast<unsigned char>(dumped[i]);
-        const bool c1 = c == 0xC2 && i + 1 < dumped.size() &&
-                        static_cast<unsigned char>(dumped[i + 1]) <= 0x9F;
+        const bool c1 =
+            c == 0xC2 && i + 1 < dumped.size() && static_cast<unsigned char>(dumped[i + 1]) <= 0x9F;
         if (c != 0x7F && !c1) {
             out += dumped[i];
             continue;
@@ -107,8 +107,8 @@ public:
             return false;
 
         const json& players = document["playersAllowed"];
-        if (!players.is_array() || players.size() != level.playersAllowed.size())
-            return Refuse("playersAllowed", "expected an array of 4 integers 0..255");
+        if (!ArrayOf(players, "playersAllowed", level.playersAllowed.size(), "integers 0..255"))
+            return false;
         for (std::size_t i = 0; i < level.playersAllowed.size(); ++i) {
             if (!Byte(players[i], "playersAllowed[" + std::to_string(i) + "]",
                       level.playersAllowed[i]))
@@ -153,24 +153,29 @@ private:
         return true;
     }
 
+    // An array of count elements, each what is named.
+    bool ArrayOf(const json& value, const std::string& where, std::size_t count,
+                 const std::string& what) {
+        if (!value.is_array())
+            return Refuse(where, "expected an array of " + std::to_string(count) + " " + what);
+        if (value.size() != count)
+            return Refuse(where, "expected " + std::to_string(count) + " " + what + ", found " +
+                                     std::to_string(value.size()));
+        return true;
+    }
+
     bool Layer(const json& rows, const std::string& where, CellLayer& layer) {
         const auto height = std::size_t(layer.height());
         const auto width = std::size_t(layer.width());
-        if (!rows.is_array())
-            return Refuse(where, "expected an array of " + std::to_string(height) + " rows");
-        if (rows.size() != height)
-            return Refuse(where, "expected " + std::to_string(height) + " rows, found " +
-                                     std::to_string(rows.size()));
+        if (!ArrayOf(rows, where, height, "rows"))
+            return false;
         for (std::size_t y = 0; y < height; ++y) {
-            const json& row = rows[y];
             const std::string rowWhere = where + "[" + std::to_string(y) + "]";
-            if (!row.is_array())
-                return Refuse(rowWhere, "expected an array of " + std::to_string(width) + " cells");
-            if (row.size() != width)
-                return Refuse(rowWhere, "expected " + std::to_string(width) + " cells, found " +
-                                            std::to_string(row.size()));
+            if (!ArrayOf(rows[y], rowWhere, width, "cells"))
+                return false;
             for (std::size_t x = 0; x < width; ++x) {
-                if (!Byte(row[x], rowWhere + "[" + std::to_string(x) + "]", layer[int(x)][int(y)]))
+                if (!Byte(rows[y][x], rowWhere + "[" + std::to_string(x) + "]",
+                          layer[int(x)][int(y)]))
                     return false;
             }
         }
@@ -179,8 +184,8 @@ private:
 
     template <std::size_t N>
     bool Texts(const json& texts, const std::string& where, std::array<std::string, N>& out) {
-        if (!texts.is_array() || texts.size() != N)
-            return Refuse(where, "expected an array of " + std::to_string(N) + " texts");
+        if (!ArrayOf(texts, where, N, "texts"))
+            return false;
         for (std::size_t i = 0; i < N; ++i) {
             if (!Text(texts[i], where + "[" + std::to_string(i) + "]", kTextLimit, out[i]))
                 return false;

@@ -129,6 +129,18 @@ private:
         return true;
     }
 
+    // For commands without options: exactly count operands.
+    bool ParseOperands(const std::vector<std::string>& arguments, std::size_t count,
+                       const char* usage, CommandLine& line, int& status) {
+        if (!Parse(arguments, {}, line, status))
+            return false;
+        if (line.operands.size() != count) {
+            status = Usage(usage);
+            return false;
+        }
+        return true;
+    }
+
     std::optional<LevelData> Load(const std::string& path) {
         LevelIo::LoadResult loaded = LevelIo::Load(path);
         if (!loaded.level)
@@ -147,10 +159,8 @@ private:
     int Convert(const std::vector<std::string>& arguments) {
         CommandLine line;
         int status = kSuccess;
-        if (!Parse(arguments, {}, line, status))
+        if (!ParseOperands(arguments, 2, "convert takes an input and an output file", line, status))
             return status;
-        if (line.operands.size() != 2)
-            return Usage("convert takes an input and an output file");
         for (const auto& path : line.operands) {
             if (LevelIo::FormatOf(path) == LevelIo::Format::Unknown)
                 return Usage(path + ": not a .gvl or .json file");
@@ -166,10 +176,8 @@ private:
     int Info(const std::vector<std::string>& arguments) {
         CommandLine line;
         int status = kSuccess;
-        if (!Parse(arguments, {}, line, status))
+        if (!ParseOperands(arguments, 1, "info takes one level", line, status))
             return status;
-        if (line.operands.size() != 1)
-            return Usage("info takes one level");
         const std::optional<LevelData> level = Load(line.operands[0]);
         if (!level)
             return kFailure;

@@ -105,11 +105,12 @@ TEST(LevelJson, RefusesDocumentsNotOfTheForm) {
         {[](json& d) { d["scripts"][0] = std::string(2048, 'x'); },
          "scripts[0]: 2048 characters, but a level keeps at most 2047"},
         {[](json& d) { d["scripts"][15] = nullptr; }, "scripts[15]: expected a text"},
-        {[](json& d) { d["strings"].erase(0); }, "strings: expected an array of 32 texts"},
+        {[](json& d) { d["scripts"] = "none"; }, "scripts: expected an array of 16 texts"},
+        {[](json& d) { d["strings"].erase(0); }, "strings: expected 32 texts, found 31"},
         {[](json& d) {
              d["playersAllowed"] = {1, 0, 0};
          },
-         "playersAllowed: expected an array of 4 integers 0..255"},
+         "playersAllowed: expected 4 integers 0..255, found 3"},
         {[](json& d) { d["playersAllowed"][2] = 256; },
          "playersAllowed[2]: expected an integer 0..255"},
         {[](json& d) { d["width"] = -1; }, "width: expected an integer 0..16384"},
