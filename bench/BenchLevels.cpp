@@ -1,0 +1,82 @@
+#include "bench/BenchLevels.h"
+
+#include "level/LevelFile.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace BenchLevels {
+
+namespace {
+
+class OwnedFolder {
+public:
+    OwnedFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-bench-XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder for the benchmarks");
+        path = pattern;
+    }
+    ~OwnedFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    OwnedFolder(const OwnedFolder&) = delete;
+    OwnedFolder& operator=(const OwnedFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+} // namespace
+
+LevelData FullLevel(int width, int height, int tileCount, int elementCount) {
+    LevelData level;
+    level.AllocateLayers(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const int mix = x * 7 + y * 13;
+            level.background[x][y] = std::uint8_t(mix % tileCount);
+            level.foreground[x][y] = std::uint8_t(1 + mix % (elementCount - 1));
+        }
+    level.title = "Benchmark level";
+    level.description = "Every cell holds a tile and an element.";
+    level.isOpen = true;
+    return level;
+}
+
+CellLayer SerpentineMaze(int width, int height, std::uint8_t wall) {
+    CellLayer layer(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 1; y < height; y += 2) {
+            // Wall rows leave one gap, at the right end and the left end in turn.
+            const bool gap = (y % 4 == 1) ? x == width - 1 : x == 0;
+            if (!gap)
+                layer[x][y] = wall;
+        }
+    return layer;
+}
+
+const std::filesystem::path& Folder() {
+    static const OwnedFolder folder;
+    return folder.path;
+}
+
+const std::string& LargeLevelFile() {
+    static const std::string path = [] {
+        std::string file = (Folder() / "large.gvl").string();
+        if (!LevelFile::Write(FullLevel(kLargeSide, kLargeSide), file))
+            throw std::runtime_error("cannot write the large benchmark level");
+        return file;
+    }();
+    return path;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace BenchLevels

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "level/CellLayer.h"
+#include "level/LevelData.h"
+
+#include <filesystem>
+#include <string>
+
+// Levels and files the benchmarks share. Everything here is deterministic, so
+// that two runs measure the same work.
+namespace BenchLevels {
+
+// The size of the large levels: far beyond what a designer paints, well
+// within what a level file may declare.
+constexpr int kLargeSide = 4096;
+
+// An open level of width x height cells whose every cell holds a background
+// tile below tileCount and an element from 1 to elementCount - 1.
+LevelData FullLevel(int width, int height, int tileCount = 64, int elementCount = 47);
+
+// A layer holding a serpentine maze: corridors one cell high run along the
+// rows (across the columns, so every column run of the corridor is one cell
+// long), joined at alternating ends. Corridor cells hold 0, walls wall.
+CellLayer SerpentineMaze(int width, int height, std::uint8_t wall);
+
+// A folder under the system's temporary folder for the benchmarks' files,
+// made on first use and removed when the program ends.
+const std::filesystem::path& Folder();
+
+// Path of the large full level's file in Folder(), written on first use.
+const std::string& LargeLevelFile();
+
+// Bytes of the whole file at path; empty when it cannot be read.
+std::string ReadWhole(const std::string& path);
+
+} // namespace BenchLevels

@@ -1,0 +1,125 @@
+#include "bench/BenchLevels.h"
+#include "level/LevelFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// Baseline of the load: the whole file into one buffer with one read. The
+// buffer is allocated and touched beforehand, so the figure is the pure copy
+// out of the page cache.
+bool ReadIntoBuffer(const std::string& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && std::size_t(info.st_size) <= buffer.size();
+    char* cursor = buffer.data();
+    std::size_t left = ok ? std::size_t(info.st_size) : 0;
+    while (ok && left > 0) {
+        const ssize_t got = ::read(fd, cursor, left);
+        ok = got > 0;
+        cursor += got;
+        left -= std::size_t(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Baseline of the save: the same bytes the way a careful writer stores a
+// file: a temporary file beside the target, fsync, close, rename, and an
+// fsync of the folder so that the rename lasts.
+bool WriteAtomically(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const int folder = ::open(BenchLevels::Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void ReadWholeFile(benchmark::State& state) {
+    const std::string& path = BenchLevels::LargeLevelFile();
+    std::vector<char> buffer(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        if (!ReadIntoBuffer(path, buffer)) {
+            state.SkipWithError("cannot read the level file");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ReadWholeFile)
+    ->Name("Baseline/ReadFile4096")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void LoadLevel(benchmark::State& state) {
+    const std::string& path = BenchLevels::LargeLevelFile();
+    for (auto _ : state) {
+        std::optional<LevelData> level = LevelFile::Read(path);
+        if (!level) {
+            state.SkipWithError("cannot load the level file");
+            break;
+        }
+        benchmark::DoNotOptimize(level->background.data());
+    }
+}
+BENCHMARK(LoadLevel)->Name("LevelFile/Load4096")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void WriteWholeFile(benchmark::State& state) {
+    const std::string bytes = BenchLevels::ReadWhole(BenchLevels::LargeLevelFile());
+    const std::string path = (BenchLevels::Folder() / "baseline-save.gvl").string();
+    for (auto _ : state)
+        if (!WriteAtomically(path, bytes)) {
+            state.SkipWithError("cannot write the file");
+            break;
+        }
+}
+BENCHMARK(WriteWholeFile)
+    ->Name("Baseline/WriteFile4096")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void SaveLevel(benchmark::State& state) {
+    const LevelData level =
+        BenchLevels::FullLevel(BenchLevels::kLargeSide, BenchLevels::kLargeSide);
+    const std::string path = (BenchLevels::Folder() / "save.gvl").string();
+    for (auto _ : state)
+        if (!LevelFile::Write(level, path)) {
+            state.SkipWithError("cannot save the level");
+            break;
+        }
+}
+BENCHMARK(SaveLevel)->Name("LevelFile/Save4096")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

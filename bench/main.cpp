@@ -1,0 +1,29 @@
+#include "bench/LoadPeakMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#ifdef TESSEL_BENCH_GUI
+#include <QApplication>
+#endif
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == LoadPeakMemory::kProbeOption)
+        return LoadPeakMemory::RunProbe(argv[2]);
+
+#ifdef TESSEL_BENCH_GUI
+    // Painting is measured on the offscreen platform unless the caller picks
+    // another one (the start-up benchmarks run under Xvfb).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#endif
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Turns Google Benchmark JSON output into the table of goal ratios.
+
+Each row divides the median of one benchmark by the median of its baseline
+from the same run. A row whose benchmarks are missing from the output is
+"pending": the piece it measures has not been built in yet.
+"""
+import argparse
+import json
+import statistics
+import sys
+
+# (row name, benchmark, baseline benchmark, baseline name, goal or None).
+# A benchmark given as "name:counter" is read from that counter, not timed;
+# such a row has no baseline benchmark.
+ROWS = [
+    ("Flood fill, 4096 x 4096 open region", "FloodFill/Open4096",
+     "Baseline/MemsetLayer4096", "memset of the same bytes", 8),
+    ("Flood fill, 4096 x 4096 serpentine maze", "FloodFill/Maze4096",
+     "Baseline/MemsetLayer4096", "memset of the same bytes", 30),
+    ("Load of a 4096 x 4096 level file", "LevelFile/Load4096",
+     "Baseline/ReadFile4096", "reading the file into one buffer", 2),
+    ("Save of a 4096 x 4096 level", "LevelFile/Save4096",
+     "Baseline/WriteFile4096", "writing the same bytes: temporary file, fsync, rename", 1.5),
+    ("Repaint 1920 x 1080, zoom 1, grid on", "View/Repaint1920x1080/zoom:1",
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 6),
+    ("Repaint 1920 x 1080, zoom 2, grid on", "View/Repaint1920x1080/zoom:2",
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+    ("Repaint 1920 x 1080, zoom 3, grid on", "View/Repaint1920x1080/zoom:3",
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+    ("Repaint 1920 x 1080, zoom 4, grid on", "View/Repaint1920x1080/zoom:4",
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+    ("Repaint of a 4096 x 4096 level", "View/RepaintVisible/level:4096",
+     "View/RepaintVisible/level:32", "the same view of a 32 x 32 level", 1.1),
+    ("One painted cell plus repaint, 4096 x 4096", "View/PaintCell/level:4096",
+     "View/PaintCell/level:32", "the same on a 32 x 32 level", 1.1),
+    ("Validate and export, 32 x 32, 15 scripts of 50 lines", "Check/ValidateExport32",
+     "Baseline/ReadLevelFile32", "reading its level file", None),
+    ("Peak memory after loading 4096 x 4096", "Memory/LoadPeak4096:ratio",
+     None, "its 2 x 4096 x 4096 cell bytes", 1.5),
+    ("Editor start to first painted frame (Xvfb)", "Startup/Editor",
+     "Startup/BareMainWindow", "a bare QMainWindow to first frame", 1.5),
+]
+
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def collect(paths):
+    """Per run name, the list of repetition values: times in seconds and counters."""
+    times, counters = {}, {}
+    for path in paths:
+        with open(path, encoding="utf-8") as handle:
+            data = json.load(handle)
+        for entry in data.get("benchmarks", []):
+            if entry.get("run_type") != "iteration" or entry.get("error_occurred"):
+                continue
+            name = entry["run_name"]
+            for suffix in ("/real_time", "/manual_time"):
+                if name.endswith(suffix):
+                    name = name[: -len(suffix)]
+            name = name.split("/iterations:")[0]
+            seconds = entry["real_time"] * UNIT_SECONDS[entry.get("time_unit", "ns")]
+            times.setdefault(name, []).append(seconds)
+            for key, value in entry.items():
+                if key == "ratio" or key.endswith("_bytes"):
+                    counters.setdefault(name + ":" + key, []).append(value)
+    return times, counters
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+def rows(times, counters):
+    result = []
+    for name, bench, baseline, baseline_name, goal in ROWS:
+        if ":" in bench:
+            ratio = median(counters.get(bench, []))
+        else:
+            ours, base = median(times.get(bench, [])), median(times.get(baseline, []))
+            ratio = ours / base if ours is not None and base else None
+        result.append({"name": name, "baseline": baseline_name, "ratio": ratio, "goal": goal})
+    return result
+
+
+def verdict(row):
+    if row["ratio"] is None:
+        return "pending"
+    if row["goal"] is None:
+        return "report"
+    return "yes" if row["ratio"] <= row["goal"] else "no"
+
+
+def print_table(table, footnote):
+    header = ["benchmark", "baseline", "ratio", "goal", "met"]
+    lines = [header]
+    for row in table:
+        lines.append([
+            row["name"],
+            row["baseline"],
+            "pending" if row["ratio"] is None else f"{row['ratio']:.2f}",
+            "report" if row["goal"] is None else f"<= {row['goal']:g}",
+            verdict(row),
+        ])
+    widths = [max(len(line[i]) for line in lines) for i in range(len(header))]
+    for index, line in enumerate(lines):
+        print("| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(line)) + " |")
+        if index == 0:
+            print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    if footnote:
+        print()
+        print(footnote)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("outputs", nargs="+", help="JSON files written by tessel_bench")
+    parser.add_argument("--json", action="store_true", help="print the rows as JSON")
+    parser.add_argument("--footnote", default="", help="a line printed under the table")
+    args = parser.parse_args()
+
+    table = rows(*collect(args.outputs))
+    if args.json:
+        json.dump([{key: row[key] for key in ("name", "ratio", "goal")} for row in table],
+                  sys.stdout, indent=2)
+        print()
+    else:
+        print_table(table, args.footnote)
+
+
+if __name__ == "__main__":
+    main()
