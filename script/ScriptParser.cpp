@@ -46,15 +46,18 @@ void AppendDecimal(std::string& out, const std::string& digits) {
         out.append(digits, first);
 }
 
+// A keyword and the text it stands for in an expression.
 struct WordEntry {
     std::string_view word;
     const char* expression;
 };
 
-template <std::size_t N> const char* Lookup(const WordEntry (&table)[N], std::string_view word) {
-    for (const WordEntry& entry : table)
+// The entry of a keyword table for word, or nullptr.
+template <typename Entry, std::size_t N>
+const Entry* Find(const Entry (&table)[N], std::string_view word) {
+    for (const Entry& entry : table)
         if (entry.word == word)
-            return entry.expression;
+            return &entry;
     return nullptr;
 }
 
@@ -66,14 +69,6 @@ struct NumberCommand {
     int minimum;
     const char* error;
 };
-
-template <std::size_t N>
-const NumberCommand* FindCommand(const NumberCommand (&table)[N], std::string_view word) {
-    for (const NumberCommand& command : table)
-        if (command.word == word)
-            return &command;
-    return nullptr;
-}
 
 constexpr NumberCommand kConditionNumbers[] = {
     {"flagset", "ScriptCond::FLAGSET | ", 32, 0, "Invalid parameter to FLAGSET"},
@@ -232,15 +227,15 @@ void ScriptParser::TranslateCondition(std::string& word, std::string& out) {
         // At the line end the word stays "not", which no condition accepts.
         NextWord(word);
     }
-    if (const NumberCommand* command = FindCommand(kConditionNumbers, word)) {
+    if (const NumberCommand* command = Find(kConditionNumbers, word)) {
         out += command->expression;
         AppendNumber(out, word, command->limit, command->minimum, command->error);
     } else if (word == "haveitem") {
         out += "ScriptCond::HAVEITEM | ";
-        const char* item = NextWord(word) ? Lookup(kItems, word) : nullptr;
+        const WordEntry* item = NextWord(word) ? Find(kItems, word) : nullptr;
         if (item == nullptr)
             Fail("Invalid parameter to HAVEITEM");
-        out += item;
+        out += item->expression;
     } else if (word == "alarm") {
         out += "ScriptCond::ALARM";
     } else {
@@ -264,26 +259,26 @@ void ScriptParser::TranslateStatement(std::string& word, std::string& out) {
         TranslateDoor(word, out);
     } else if (word == "switch") {
         out += "ScriptStmt::SWITCH | ";
-        const char* state = NextWord(word) ? Lookup(kSwitchStates, word) : nullptr;
+        const WordEntry* state = NextWord(word) ? Find(kSwitchStates, word) : nullptr;
         if (state == nullptr)
             Fail(kSwitchError);
-        out += state;
+        out += state->expression;
         AppendNumber(out, word, 15, 1, kSwitchError);
     } else if (word == "endl") {
         out += "ScriptStmt::ENDL | ";
-        const char* ending = NextWord(word) ? Lookup(kEndings, word) : nullptr;
+        const WordEntry* ending = NextWord(word) ? Find(kEndings, word) : nullptr;
         if (ending == nullptr)
             Fail("Invalid parameter to ENDL");
-        out += ending;
-    } else if (const NumberCommand* command = FindCommand(kStatementNumbers, word)) {
+        out += ending->expression;
+    } else if (const NumberCommand* command = Find(kStatementNumbers, word)) {
         out += command->expression;
         AppendNumber(out, word, command->limit, command->minimum, command->error);
     } else if (word == "alarm") {
         out += "ScriptStmt::ALARM | ";
-        const char* state = NextWord(word) ? Lookup(kAlarmStates, word) : nullptr;
+        const WordEntry* state = NextWord(word) ? Find(kAlarmStates, word) : nullptr;
         if (state == nullptr)
             Fail("Invalid parameter to ALARM");
-        out += state;
+        out += state->expression;
     } else {
         Fail("Unrecognized entry in action block");
     }
@@ -291,10 +286,10 @@ void ScriptParser::TranslateStatement(std::string& word, std::string& out) {
 
 void ScriptParser::TranslateDoor(std::string& word, std::string& out) {
     out += "ScriptStmt::DOOR | ";
-    const char* verb = NextWord(word) ? Lookup(kDoorVerbs, word) : nullptr;
+    const WordEntry* verb = NextWord(word) ? Find(kDoorVerbs, word) : nullptr;
     if (verb == nullptr)
         Fail(kDoorError);
-    out += verb;
+    out += verb->expression;
 
     // The target is a number 1..11 or, failing that, read again as a colour.
     const int targetPos = pos;
@@ -303,10 +298,10 @@ void ScriptParser::TranslateDoor(std::string& word, std::string& out) {
         return;
     }
     pos = targetPos;
-    const char* colour = NextWord(word) ? Lookup(kDoorColours, word) : nullptr;
+    const WordEntry* colour = NextWord(word) ? Find(kDoorColours, word) : nullptr;
     if (colour == nullptr)
         Fail(kDoorError);
-    out += colour;
+    out += colour->expression;
 }
 
 bool ScriptParser::TranslateEnd(std::string& out) {
