@@ -1,0 +1,92 @@
+#include "check/Validator.h"
+
+#include "check/MapCodes.h"
+#include "level/AtomicFile.h"
+#include "script/ScriptParser.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+class ReportWriter {
+public:
+    explicit ReportWriter(ValidationReport& target) : report(target) {}
+
+    void Line(std::string text) { report.lines.push_back(std::move(text)); }
+    void Error(std::string text) {
+        Line(std::move(text));
+        report.passed = false;
+    }
+
+private:
+    ValidationReport& report;
+};
+
+void CheckMap(const LevelData& level, ReportWriter& out) {
+    if (level.width != 32 || level.height != 32)
+        out.Error("Unsupported map size: use 32x32");
+
+    StartTable table;
+    ClassifyPass(level, table, [&](int x, int y, int code) {
+        if (code == kInvalidCell)
+            out.Error("Invalid map data at location " + std::to_string(x) + ", " +
+                      std::to_string(y));
+    });
+
+    for (int p = 1; p <= StartTable::kPlayerSlots; ++p) {
+        const std::string player = std::to_string(p);
+        if (!table.HasPlayerStart(p - 1)) {
+            if (level.playersAllowed[p - 1] != 0)
+                out.Error("Player " + player + " start location must exist for " + player +
+                          "-player mode");
+            continue;
+        }
+        for (int q = 1; q < p; ++q)
+            if (!table.HasPlayerStart(q - 1))
+                out.Error("Player " + player + " has a start location but Player " +
+                          std::to_string(q) + " does not");
+    }
+}
+
+void CheckScripts(const LevelData& level, ReportWriter& out) {
+    std::string scratch;
+    for (int slot = 0; slot < LevelData::kEditableScriptCount; ++slot) {
+        ScriptParser parser(level.scripts[slot].c_str());
+        try {
+            while (parser.TranslateLine(scratch)) {
+            }
+        } catch (const ScriptParser::ParseException& e) {
+            out.Error("Script " + std::to_string(slot + 1) + ", line " + std::to_string(e.line) +
+                      ": Error: " + e.message);
+        }
+    }
+}
+
+} // namespace
+
+ValidationReport ValidateLevelData(const LevelData& level) {
+    ValidationReport report;
+    ReportWriter out(report);
+    out.Line("Validation of \"" + level.title + "\":");
+    out.Line("");
+    out.Line("Validating map data...");
+    CheckMap(level, out);
+    out.Line("");
+    out.Line("Validating scripts...");
+    CheckScripts(level, out);
+    return report;
+}
+
+std::string ValidationLogText(const ValidationReport& report) {
+    std::string text;
+    for (const std::string& line : report.lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+bool WriteValidationLog(const ValidationReport& report, const std::string& path, FileOps& ops) {
+    return AtomicFile::WriteWhole(path, ValidationLogText(report), ops);
+}

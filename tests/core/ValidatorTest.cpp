@@ -1,0 +1,170 @@
+#include "check/Validator.h"
+
+#include "support/FaultyFileOps.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+LevelData NewLevel() {
+    LevelData level;
+    level.ApplyNewLevel(NewLevelParameters{});
+    return level;
+}
+
+LevelData NewLevelWithPlayerOne() {
+    LevelData level = NewLevel();
+    level.foreground[0][0] = 1;
+    return level;
+}
+
+// The report's error lines: everything but the five fixed lines.
+Lines Errors(const ValidationReport& report) {
+    Lines errors;
+    for (const std::string& line : report.lines)
+        if (line.rfind("Validati", 0) != 0 && !line.empty())
+            errors.push_back(line);
+    return errors;
+}
+
+} // namespace
+
+TEST(Validator, NewLevelLacksPlayerOne) {
+    ValidationReport report = ValidateLevelData(NewLevel());
+    EXPECT_FALSE(report.passed);
+    EXPECT_EQ(report.lines, (Lines{"Validation of \"New Level\":", "", "Validating map data...",
+                                   "Player 1 start location must exist for 1-player mode", "",
+                                   "Validating scripts..."}));
+}
+
+TEST(Validator, CleanLevelGivesFiveLines) {
+    LevelData level = NewLevelWithPlayerOne();
+    level.title = "Level One";
+    ValidationReport report = ValidateLevelData(level);
+    EXPECT_TRUE(report.passed);
+    EXPECT_EQ(report.lines, (Lines{"Validation of \"Level One\":", "", "Validating map data...", "",
+                                   "Validating scripts..."}));
+    EXPECT_EQ(ValidationLogText(report),
+              "Validation of \"Level One\":\n\nValidating map data...\n\nValidating scripts...\n");
+}
+
+TEST(Validator, WrongSizeStillClassifiesEveryCell) {
+    LevelData level = NewLevel();
+    level.AllocateLayers(32, 16);
+    level.foreground[0][0] = 1;
+    level.background[31][15] = 7;
+    level.foreground[5][3] = 15;
+    ValidationReport report = ValidateLevelData(level);
+    EXPECT_FALSE(report.passed);
+    EXPECT_EQ(Errors(report),
+              (Lines{"Unsupported map size: use 32x32", "Invalid map data at location 5, 3",
+                     "Invalid map data at location 31, 15"}));
+}
+
+TEST(Validator, InvalidCellsInPassOrder) {
+    LevelData level = NewLevel();
+    level.foreground[3][9] = 1;
+    level.foreground[3][5] = 1;
+    level.foreground[10][0] = 2;
+    level.foreground[2][31] = 2;
+    level.background[0][1] = 200;
+    ValidationReport report = ValidateLevelData(level);
+    EXPECT_EQ(Errors(report),
+              (Lines{"Invalid map data at location 0, 1", "Invalid map data at location 3, 9",
+                     "Invalid map data at location 10, 0"}));
+}
+
+TEST(Validator, PlayerCheckOrder) {
+    struct Case {
+        std::vector<int> starts; // players 1..4 that have a start
+        std::array<std::uint8_t, 4> allowed;
+        Lines errors;
+    };
+    const Case cases[] = {
+        {{3},
+         {1, 0, 0, 0},
+         {"Player 1 start location must exist for 1-player mode",
+          "Player 3 has a start location but Player 1 does not",
+          "Player 3 has a start location but Player 2 does not"}},
+        {{1, 2}, {0, 1, 0, 0}, {}},
+        {{1, 2}, {1, 1, 0, 0}, {}},
+        {{1, 2}, {1, 1, 1, 0}, {"Player 3 start location must exist for 3-player mode"}},
+        {{4},
+         {1, 1, 1, 1},
+         {"Player 1 start location must exist for 1-player mode",
+          "Player 2 start location must exist for 2-player mode",
+          "Player 3 start location must exist for 3-player mode",
+          "Player 4 has a start location but Player 1 does not",
+          "Player 4 has a start location but Player 2 does not",
+          "Player 4 has a start location but Player 3 does not"}},
+        {{1, 3, 4},
+         {0, 0, 0, 0},
+         {"Player 3 has a start location but Player 2 does not",
+          "Player 4 has a start location but Player 2 does not"}},
+        {{}, {0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        LevelData level = NewLevel();
+        level.playersAllowed = c.allowed;
+        for (int player : c.starts)
+            level.foreground[player][player] = std::uint8_t(player);
+        ValidationReport report = ValidateLevelData(level);
+        EXPECT_EQ(Errors(report), c.errors)
+            << "first start " << (c.starts.empty() ? 0 : c.starts[0]);
+        EXPECT_EQ(report.passed, c.errors.empty());
+    }
+}
+
+TEST(Validator, ScriptErrorsPerSlot) {
+    LevelData level = NewLevelWithPlayerOne();
+    level.scripts[0] = "#\ntext 1\nsetflag 40";
+    level.scripts[1] = "#\nsetflag 1\n";
+    level.scripts[3] = "; two faults, only the first counts\n\nflagset 99\nbogus\n";
+    level.scripts[14] = "#\r\nsetflag 1\r\n\r\ndoor open 12\r\n";
+    level.scripts[15] = "this slot is never checked";
+    ValidationReport report = ValidateLevelData(level);
+    EXPECT_FALSE(report.passed);
+    EXPECT_EQ(report.lines, (Lines{"Validation of \"New Level\":", "", "Validating map data...", "",
+                                   "Validating scripts...",
+                                   "Script 1, line 3: Error: Invalid parameter to SETFLAG",
+                                   "Script 4, line 3: Error: Invalid parameter to FLAGSET",
+                                   "Script 15, line 4: Error: Invalid parameter to DOOR"}));
+}
+
+TEST(Validator, SlotFifteenAloneDoesNotFail) {
+    LevelData level = NewLevelWithPlayerOne();
+    level.scripts[15] = "setflag";
+    EXPECT_TRUE(ValidateLevelData(level).passed);
+}
+
+TEST(Validator, LogFileHoldsTheReport) {
+    TempFolder folder;
+    const std::string log = folder.File("valid.log");
+    WriteAll(log, "an older, much longer report that must be replaced entirely\n");
+    ValidationReport report = ValidateLevelData(NewLevel());
+    ASSERT_TRUE(WriteValidationLog(report, log));
+    EXPECT_EQ(ReadAll(log), "Validation of \"New Level\":\n\nValidating map data...\n"
+                            "Player 1 start location must exist for 1-player mode\n\n"
+                            "Validating scripts...\n");
+}
+
+TEST(Validator, UnwritableLogIsReportedAndHarmless) {
+    TempFolder folder;
+    ValidationReport report = ValidateLevelData(NewLevelWithPlayerOne());
+    EXPECT_FALSE(WriteValidationLog(report, folder.File("missing/valid.log")));
+
+    const std::string log = folder.File("valid.log");
+    WriteAll(log, "old");
+    FaultyFileOps ops;
+    ops.failWriteAfter = 10;
+    EXPECT_FALSE(WriteValidationLog(report, log, ops));
+    EXPECT_EQ(ReadAll(log), "old");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"valid.log"}));
+    EXPECT_TRUE(report.passed);
+}
