@@ -5,13 +5,19 @@
 #include "level/AtomicFile.h"
 #include "script/ScriptParser.h"
 
-#include <array>
-#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kScriptSlots = LevelData::kEditableScriptCount;
+
+// Index of cell (x, y) in the map code array.
+std::size_t CellIndex(const LevelData& level, int x, int y) {
+    return std::size_t(x) + std::size_t(y) * std::size_t(level.width);
+}
 
 class SourceBuilder {
 public:
@@ -99,8 +105,7 @@ bool WriteMap(const LevelData& level, const std::vector<int>& codes, SourceBuild
     for (int y = 0; y < level.height; ++y) {
         row = "\t\t";
         for (int x = 0; x < level.width; ++x) {
-            if (!MapCodeText(codes[std::size_t(x) + std::size_t(y) * std::size_t(level.width)],
-                             cell))
+            if (!MapCodeText(codes[CellIndex(level, x, y)], cell))
                 return false;
             row += cell;
             row += ", ";
@@ -119,9 +124,8 @@ std::optional<std::string> ExportSource(const LevelData& level, const std::strin
     // The starts are written before the map, so the map is classified first.
     std::vector<int> codes(std::size_t(level.width) * std::size_t(level.height));
     StartTable table;
-    ClassifyPass(level, table, [&](int x, int y, int code) {
-        codes[std::size_t(x) + std::size_t(y) * std::size_t(level.width)] = code;
-    });
+    ClassifyPass(level, table,
+                 [&](int x, int y, int code) { codes[CellIndex(level, x, y)] = code; });
 
     SourceBuilder out;
     out.Line("//");
