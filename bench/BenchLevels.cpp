@@ -47,14 +47,18 @@ LevelData FullLevel(int width, int height, int tileCount, int elementCount) {
     return level;
 }
 
-CellLayer SerpentineMaze(int width, int height, std::uint8_t wall) {
+CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_t wall) {
     CellLayer layer(width, height);
-    for (int x = 0; x < width; ++x)
-        for (int y = 1; y < height; y += 2) {
-            // Wall rows leave one gap, at the right end and the left end in turn.
-            const bool gap = (y % 4 == 1) ? x == width - 1 : x == 0;
+    // Every second line is a wall with one gap, at the far end and the near
+    // end in turn.
+    const bool along = corridors == Corridors::AlongColumns;
+    const int lines = along ? width : height;
+    const int length = along ? height : width;
+    for (int line = 1; line < lines; line += 2)
+        for (int i = 0; i < length; ++i) {
+            const bool gap = (line % 4 == 1) ? i == length - 1 : i == 0;
             if (!gap)
-                layer[x][y] = wall;
+                (along ? layer[line][i] : layer[i][line]) = wall;
         }
     return layer;
 }

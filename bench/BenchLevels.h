@@ -18,10 +18,15 @@ constexpr int kLargeSide = 4096;
 // tile below tileCount and an element from 1 to elementCount - 1.
 LevelData FullLevel(int width, int height, int tileCount = 64, int elementCount = 47);
 
-// A layer holding a serpentine maze: corridors one cell high run along the
-// rows (across the columns, so every column run of the corridor is one cell
-// long), joined at alternating ends. Corridor cells hold 0, walls wall.
-CellLayer SerpentineMaze(int width, int height, std::uint8_t wall);
+// Which way the corridors of a maze run.
+enum class Corridors {
+    AlongColumns, // every corridor is one long run of a column
+    AcrossColumns // every column run of a corridor is one cell long
+};
+
+// A layer holding a serpentine maze: corridors one cell wide, joined at
+// alternating ends. Corridor cells hold 0, walls hold wall.
+CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_t wall);
 
 // A folder under the system's temporary folder for the benchmarks' files,
 // made on first use and removed when the program ends.

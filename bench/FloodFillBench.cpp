@@ -41,10 +41,17 @@ void FloodFillOpen(benchmark::State& state) {
 }
 BENCHMARK(FloodFillOpen)->Name("FloodFill/Open4096")->Unit(benchmark::kMillisecond);
 
-void FloodFillMaze(benchmark::State& state) {
-    CellLayer layer = BenchLevels::SerpentineMaze(kLargeSide, kLargeSide, 9);
+void FloodFillMaze(benchmark::State& state, BenchLevels::Corridors corridors) {
+    CellLayer layer = BenchLevels::SerpentineMaze(kLargeSide, kLargeSide, corridors, 9);
     FillRepeatedly(state, layer);
 }
-BENCHMARK(FloodFillMaze)->Name("FloodFill/Maze4096")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloodFillMaze, along, BenchLevels::Corridors::AlongColumns)
+    ->Name("FloodFill/Maze4096")
+    ->Unit(benchmark::kMillisecond);
+// The worst case of a fill that runs along the columns: a run per cell, and
+// each step to the next column jumps a whole column ahead in memory.
+BENCHMARK_CAPTURE(FloodFillMaze, across, BenchLevels::Corridors::AcrossColumns)
+    ->Name("FloodFill/MazeAcross4096")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,6 +18,8 @@ ROWS = [
      "Baseline/MemsetLayer4096", "memset of the same bytes", 8),
     ("Flood fill, 4096 x 4096 serpentine maze", "FloodFill/Maze4096",
      "Baseline/MemsetLayer4096", "memset of the same bytes", 30),
+    ("Flood fill, the maze with corridors across the columns", "FloodFill/MazeAcross4096",
+     "Baseline/MemsetLayer4096", "memset of the same bytes", None),
     ("Load of a 4096 x 4096 level file", "LevelFile/Load4096",
      "Baseline/ReadFile4096", "reading the file into one buffer", 2),
     ("Save of a 4096 x 4096 level", "LevelFile/Save4096",
