@@ -1,0 +1,151 @@
+#ifdef TESSEL_BENCH_GUI
+
+#include "bench/BenchLevels.h"
+#include "view/CLevelView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using BenchLevels::kLargeSide;
+
+constexpr int kBackgroundTiles = 64;
+constexpr int kElements = 47;
+const QSize kScreen(1920, 1080);
+// The whole of a 32 x 32 level at zoom 1.
+const QSize kSmallView(512, 512);
+
+// An image in the format the display paints in, allocated once per run.
+QImage DisplayImage(const QSize& size) {
+    const QImage::Format format = QPixmap(1, 1).toImage().format();
+    QImage image(size, format);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A strip of count tiles, each with its own colours and a diagonal, so that
+// no tile draws as a plain fill.
+QImage TileImage(int count) {
+    QImage image(count * TileStrip::kTileSize, TileStrip::kTileSize, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const int tile = x / TileStrip::kTileSize;
+            const int u = x % TileStrip::kTileSize;
+            image.setPixel(x, y, u == y ? 0xff000000u : qRgb(tile * 37 % 256, u * 16, y * 16));
+        }
+    return image;
+}
+
+// A map view holding level, scrolled to (scrollX, scrollY) pixels, with
+// a client area of clientSize. The view is never shown: it paints through
+// PaintClient, the routine its paint event calls.
+std::unique_ptr<CLevelView> MakeView(LevelData level, int zoom, const QSize& clientSize,
+                                     int scrollX, int scrollY) {
+    auto view = std::make_unique<CLevelView>();
+    view->backgroundStrip.CopyTiles(TileImage(kBackgroundTiles));
+    if (view->foregroundStrip.tileCount < kElements)
+        view->foregroundStrip.CopyTiles(TileImage(kElements));
+    view->foregroundPalette.hide();
+    view->level = std::move(level);
+    view->showGrid = true;
+    view->SetZoom(zoom);
+    view->ResizeClient(clientSize);
+    view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, scrollX);
+    view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, scrollY);
+    return view;
+}
+
+void Paint(const CLevelView& view, QImage& image) {
+    QPainter painter(&image);
+    view.PaintClient(painter, image.size());
+}
+
+const LevelData& LargeLevel() {
+    static const LevelData level = BenchLevels::FullLevel(kLargeSide, kLargeSide, kBackgroundTiles);
+    return level;
+}
+
+void FillRect(benchmark::State& state) {
+    QImage image = DisplayImage(kScreen);
+    const QColor colours[2] = {QColor(255, 255, 255), QColor(0, 0, 0)};
+    int turn = 0;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), colours[turn ^= 1]);
+    }
+}
+BENCHMARK(FillRect)->Name("Baseline/FillRect1920x1080")->Unit(benchmark::kMicrosecond);
+
+// A full screen of cells, each with a tile and an element, grid on. The
+// scroll position lies inside cells, so partly shown cells are drawn too.
+void RepaintScreen(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    const int cell = TileStrip::kTileSize * zoom;
+    const int scroll = 1000 * cell + cell / 2;
+    auto view = MakeView(LargeLevel(), zoom, kScreen, scroll, scroll);
+    QImage image = DisplayImage(kScreen);
+    for (auto _ : state)
+        Paint(*view, image);
+}
+BENCHMARK(RepaintScreen)
+    ->Name("View/Repaint1920x1080")
+    ->ArgName("zoom")
+    ->DenseRange(1, 4)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same 32 x 32 cells in view, from a level of that size or from the
+// middle of a large one.
+std::unique_ptr<CLevelView> SmallView(int side) {
+    const LevelData level =
+        side == kLargeSide ? LargeLevel() : BenchLevels::FullLevel(side, side, kBackgroundTiles);
+    const int scroll = side == kLargeSide ? (kLargeSide / 2) * TileStrip::kTileSize : 0;
+    return MakeView(level, 1, kSmallView, scroll, scroll);
+}
+
+void RepaintVisible(benchmark::State& state) {
+    auto view = SmallView(int(state.range(0)));
+    QImage image = DisplayImage(kSmallView);
+    for (auto _ : state)
+        Paint(*view, image);
+}
+BENCHMARK(RepaintVisible)
+    ->Name("View/RepaintVisible")
+    ->ArgName("level")
+    ->Arg(32)
+    ->Arg(kLargeSide)
+    ->Unit(benchmark::kMicrosecond);
+
+// A left click paints one cell, then the view is painted again, as the
+// click's repaint request would have it.
+void PaintCell(benchmark::State& state) {
+    auto view = SmallView(int(state.range(0)));
+    QImage image = DisplayImage(kSmallView);
+    const QPointF point(CLevelView::kEdge + 100.5, CLevelView::kEdge + 200.5);
+    for (auto _ : state) {
+        view->backgroundPalette.selected = view->backgroundPalette.selected == 1 ? 2 : 1;
+        QMouseEvent press(QEvent::MouseButtonPress, point, point, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, point, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &release);
+        Paint(*view, image);
+    }
+}
+BENCHMARK(PaintCell)
+    ->Name("View/PaintCell")
+    ->ArgName("level")
+    ->Arg(32)
+    ->Arg(kLargeSide)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+#endif
