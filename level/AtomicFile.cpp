@@ -102,7 +102,17 @@ void AtomicFile::Write(const void* data, std::size_t size) {
         return;
     }
     // Large blocks go straight to the file.
-    while (size > 0) {
+    WriteOut(bytes, size);
+}
+
+bool AtomicFile::FlushBuffer() {
+    WriteOut(buffer.data(), buffer.size());
+    buffer.clear();
+    return !hasFailed;
+}
+
+void AtomicFile::WriteOut(const char* bytes, std::size_t size) {
+    while (size > 0 && !hasFailed) {
         long written = ops.Write(fd, bytes, size);
         if (written <= 0) {
             hasFailed = true;
@@ -111,22 +121,6 @@ void AtomicFile::Write(const void* data, std::size_t size) {
         bytes += written;
         size -= std::size_t(written);
     }
-}
-
-bool AtomicFile::FlushBuffer() {
-    const char* bytes = buffer.data();
-    std::size_t left = buffer.size();
-    while (left > 0 && !hasFailed) {
-        long written = ops.Write(fd, bytes, left);
-        if (written <= 0) {
-            hasFailed = true;
-            break;
-        }
-        bytes += written;
-        left -= std::size_t(written);
-    }
-    buffer.clear();
-    return !hasFailed;
 }
 
 bool AtomicFile::Commit() {

@@ -36,6 +36,7 @@ public:
 
 private:
     bool FlushBuffer();
+    void WriteOut(const char* bytes, std::size_t size);
     void Abandon();
 
     FileOps& ops;
