@@ -1,0 +1,60 @@
+#include "TileTestSupport.h"
+
+#include "view/CLevelView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tiletest {
+
+QRgb BackgroundColour(int index) {
+    return qRgb(20 + index % 8 * 25, 20 + index / 8 % 8 * 25, 200);
+}
+
+QRgb ElementColour(int index) {
+    return qRgb(20 + index % 8 * 25, 20 + index / 8 % 8 * 25, 100);
+}
+
+QImage MakeStripImage(int count, QRgb (*colourOf)(int)) {
+    QImage image(count * 16, 16, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < count; ++i)
+        painter.fillRect(i * 16, 0, 16, 16, QColor::fromRgb(colourOf(i)));
+    return image;
+}
+
+void OpenTestLevel(CLevelView& view, int width, int height, QSize clientSize, int zoom,
+                   int backgroundTiles) {
+    view.backgroundStrip.CopyTiles(MakeStripImage(backgroundTiles, BackgroundColour));
+    view.foregroundStrip.CopyTiles(MakeStripImage(47, ElementColour));
+    view.level.AllocateLayers(width, height);
+    view.level.isOpen = true;
+    view.SetZoom(zoom);
+    view.ResizeClient(clientSize);
+    view.RefreshScrollBars();
+}
+
+QImage GrabClient(CLevelView& view) {
+    return view.grab(view.ClientRect()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               QPoint widgetPoint, Qt::KeyboardModifiers modifiers) {
+    const QPointF local(widgetPoint);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+MessageRecorder::MessageRecorder() {
+    CMessageBox::SetResponder([this](int id, MessageButtons) {
+        shown.push_back(id);
+        return MessageAnswer::Ok;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    CMessageBox::SetResponder({});
+}
+
+} // namespace tiletest

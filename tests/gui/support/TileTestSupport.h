@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/CMessageBox.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPoint>
+
+#include <vector>
+
+class CLevelView;
+class QWidget;
+
+namespace tiletest {
+
+// Distinct, never black, white or magenta colours: background tiles have
+// blue 200, foreground elements blue 100.
+QRgb BackgroundColour(int index);
+QRgb ElementColour(int index);
+
+// A strip image of count solid tiles coloured by colourOf.
+QImage MakeStripImage(int count, QRgb (*colourOf)(int));
+
+// Gives the view a level of width x height cells, all background 0 and
+// foreground 0, a background strip of backgroundTiles tiles and a
+// foreground strip of 47 elements, both solid-coloured, and the given
+// client size at the given zoom.
+void OpenTestLevel(CLevelView& view, int width, int height, QSize clientSize, int zoom = 1,
+                   int backgroundTiles = 64);
+
+// The client area as the widget paints it.
+QImage GrabClient(CLevelView& view);
+
+// Sends one mouse event at a point in widget coordinates.
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               QPoint widgetPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Answers every message box with OK and records its string id while alive.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<int> shown;
+};
+
+} // namespace tiletest
