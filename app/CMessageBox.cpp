@@ -13,11 +13,18 @@ CMessageBox::Responder& CurrentResponder() {
 } // namespace
 
 MessageAnswer CMessageBox::Show(int stringId, MessageButtons buttons, QWidget* parent) {
+    return Show(stringId, QStringList(), buttons, parent);
+}
+
+MessageAnswer CMessageBox::Show(int stringId, const QStringList& arguments, MessageButtons buttons,
+                                QWidget* parent) {
     if (CurrentResponder())
         return CurrentResponder()(stringId, buttons);
 
     const QString caption = CStringTable::Get(57344);
-    const QString text = CStringTable::Get(stringId);
+    QString text = CStringTable::Get(stringId);
+    for (const QString& argument : arguments)
+        text = text.arg(argument);
     if (buttons == MessageButtons::Ok) {
         QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
         return MessageAnswer::Ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,6 +18,9 @@ public:
     using Responder = std::function<MessageAnswer(int stringId, MessageButtons buttons)>;
 
     static MessageAnswer Show(int stringId, MessageButtons buttons = MessageButtons::Ok,
+                              QWidget* parent = nullptr);
+    // The same for a text with placeholders %1, %2, ... filled from arguments.
+    static MessageAnswer Show(int stringId, const QStringList& arguments, MessageButtons buttons,
                               QWidget* parent = nullptr);
 
     // Replaces the real dialog; an empty responder restores it.

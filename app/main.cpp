@@ -1,9 +1,14 @@
+#include "app/CEditorApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    // The editor takes no command-line options: only the program name is
+    // handed on, so that no argument changes what it does.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    CEditorApp editor;
+    if (!editor.InitInstance())
+        return 1;
+    return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/CCommandTarget.h"
+#include "dialogs/CNewLevelDlg.h"
+#include "dialogs/CScriptsDlg.h"
+#include "dialogs/CStringsDlg.h"
 #include "level/LevelData.h"
 #include "view/CTilePalette.h"
 #include "view/ScrollInfo.h"
@@ -95,6 +98,39 @@ public:
 
     // ---- Document and dialog commands ----
     // (declared and implemented in CLevelViewDocument.cpp)
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnValidate();
+    void OnFileExport();
+    void OnEditProperties();
+    void OnEditStrings();
+    void OnEditScripts();
+
+    // The save question: asks whether to save a modified level and saves on
+    // Yes. True when the level may be discarded; false on Cancel and when
+    // the save failed or its dialog was cancelled.
+    bool QueryCloseLevel();
+    // Writes the level to path. False on failure; the level is unchanged
+    // either way and shows nothing.
+    bool SaveLevelFile(const QString& path);
+    // Reads path, then the background tiles from "tilemap.bmp" in the current
+    // folder, and only when both succeeded installs the level (filePath,
+    // isOpen and isModified stay as they were). False leaves the level and
+    // the strip untouched; the strip has shown its own message.
+    bool LoadLevelFile(const QString& path);
+    // Checks the level and writes "valid.log" in the current folder; true
+    // when the level passed. An unwritable log does not change the outcome.
+    bool ValidateLevel();
+
+    // The parameters New uses; never shown.
+    CNewLevelDlg newLevelDialog;
+    // The dialogs over the level's strings and scripts; they keep the slot
+    // shown last between runs.
+    CStringsDlg stringsDialog{level};
+    CScriptsDlg scriptsDialog{level};
 
     // ---- end of document and dialog commands ----
 

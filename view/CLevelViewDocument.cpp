@@ -1,9 +1,254 @@
+// The document and dialog commands of the map view: New, Open, Save, Save
+// As, the save question, Validate, Export and the three level dialogs.
+
 #include "view/CLevelView.h"
 
-bool CLevelView::OnDocumentCommand(int) {
-    return false;
+#include "app/CFileDialog.h"
+#include "app/CMessageBox.h"
+#include "check/Exporter.h"
+#include "check/Validator.h"
+#include "dialogs/CLevelPropertiesDlg.h"
+#include "level/LevelFile.h"
+
+#include <QFile>
+
+namespace {
+
+enum Command {
+    kCmdNew = 57600,
+    kCmdOpen = 57601,
+    kCmdSave = 57603,
+    kCmdSaveAs = 32778,
+    kCmdProperties = 32780,
+    kCmdStrings = 32781,
+    kCmdScripts = 32784,
+    kCmdExport = 32785,
+    kCmdValidate = 32786,
+};
+
+enum Message {
+    kSaveQuestion = 61204,
+    kSaveFailed = 61207,
+    kLoadFailed = 61208,
+    kValidationFailed = 61209,
+    kValidationSucceeded = 61210,
+    kExportFailed = 61211,
+};
+
+// The tile map every loaded level is shown with, from the current folder.
+const char* const kTileMapName = "tilemap.bmp";
+
+std::string ToNativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
-bool CLevelView::OnUpdateDocumentCommand(CCmdUI&) {
-    return false;
+QString FromNativePath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+bool CLevelView::OnDocumentCommand(int id) {
+    switch (id) {
+    case kCmdNew:
+        OnFileNew();
+        return true;
+    case kCmdOpen:
+        OnFileOpen();
+        return true;
+    case kCmdSave:
+        OnFileSave();
+        return true;
+    case kCmdSaveAs:
+        OnFileSaveAs();
+        return true;
+    case kCmdProperties:
+        OnEditProperties();
+        return true;
+    case kCmdStrings:
+        OnEditStrings();
+        return true;
+    case kCmdScripts:
+        OnEditScripts();
+        return true;
+    case kCmdExport:
+        OnFileExport();
+        return true;
+    case kCmdValidate:
+        OnValidate();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CLevelView::OnUpdateDocumentCommand(CCmdUI& ui) {
+    switch (ui.id) {
+    case kCmdNew:
+    case kCmdOpen:
+        ui.Enable(true);
+        return true;
+    case kCmdSave:
+    case kCmdSaveAs:
+    case kCmdProperties:
+    case kCmdStrings:
+    case kCmdScripts:
+    case kCmdExport:
+    case kCmdValidate:
+        ui.Enable(level.isOpen);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CLevelView::QueryCloseLevel() {
+    if (!level.isOpen || !level.isModified)
+        return true;
+    switch (CMessageBox::Show(kSaveQuestion, MessageButtons::YesNoCancel, this)) {
+    case MessageAnswer::Yes:
+        OnFileSave();
+        return !level.isModified; // a failed or cancelled save stops here
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CLevelView::SaveLevelFile(const QString& path) {
+    return LevelFile::Write(level, ToNativePath(path));
+}
+
+bool CLevelView::LoadLevelFile(const QString& path) {
+    std::optional<LevelData> loaded = LevelFile::Read(ToNativePath(path));
+    if (!loaded)
+        return false;
+    if (!backgroundStrip.LoadFromFile(QString::fromLatin1(kTileMapName), this))
+        return false;
+    loaded->tileMapPath = kTileMapName;
+    loaded->filePath = level.filePath;
+    loaded->isOpen = level.isOpen;
+    loaded->isModified = level.isModified;
+    level = std::move(*loaded);
+    return true;
+}
+
+void CLevelView::OnFileNew() {
+    if (!QueryCloseLevel())
+        return;
+    const NewLevelParameters parameters = newLevelDialog.Parameters();
+    if (!backgroundStrip.LoadFromFile(FromNativePath(parameters.tileMapPath), this))
+        return;
+    const bool wasOpen = level.isOpen;
+    level.ApplyNewLevel(parameters);
+    backgroundPalette.FitToStrip();
+    if (!wasOpen)
+        backgroundPalette.show();
+    RefreshScrollBars();
+    update();
+}
+
+void CLevelView::OnFileOpen() {
+    if (!QueryCloseLevel())
+        return;
+    CFileDialog dialog(true, QStringLiteral("gvl"), FromNativePath(level.filePath),
+                       CFileDialog::FileMustExist | CFileDialog::NoChangeDir |
+                           CFileDialog::HideReadOnly,
+                       QString::fromLatin1(CFileDialog::kLevelFilter), this);
+    if (!dialog.DoModal())
+        return;
+    if (!LoadLevelFile(dialog.GetPathName())) {
+        CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
+        return;
+    }
+    level.filePath = ToNativePath(dialog.GetPathName());
+    update();
+    backgroundPalette.FitToStrip();
+    if (!level.isOpen)
+        backgroundPalette.show();
+    level.isModified = false;
+    level.isOpen = true;
+    RefreshScrollBars();
+}
+
+void CLevelView::OnFileSave() {
+    if (!level.isOpen)
+        return;
+    if (level.filePath.empty()) {
+        OnFileSaveAs();
+        return;
+    }
+    if (SaveLevelFile(FromNativePath(level.filePath)))
+        level.isModified = false;
+    else
+        CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
+}
+
+void CLevelView::OnFileSaveAs() {
+    if (!level.isOpen)
+        return;
+    CFileDialog dialog(false, QStringLiteral("gvl"), FromNativePath(level.filePath),
+                       CFileDialog::OverwritePrompt | CFileDialog::NoChangeDir |
+                           CFileDialog::HideReadOnly,
+                       QString::fromLatin1(CFileDialog::kLevelFilter), this);
+    if (!dialog.DoModal())
+        return;
+    if (SaveLevelFile(dialog.GetPathName())) {
+        level.filePath = ToNativePath(dialog.GetPathName());
+        level.isModified = false;
+    } else {
+        CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
+    }
+}
+
+bool CLevelView::ValidateLevel() {
+    const ValidationReport report = ValidateLevelData(level);
+    WriteValidationLog(report, kValidationLogName); // a lost log does not change the result
+    return report.passed;
+}
+
+void CLevelView::OnValidate() {
+    CMessageBox::Show(ValidateLevel() ? kValidationSucceeded : kValidationFailed,
+                      MessageButtons::Ok, this);
+}
+
+void CLevelView::OnFileExport() {
+    if (!ValidateLevel()) {
+        CMessageBox::Show(kValidationFailed, MessageButtons::Ok, this);
+        return;
+    }
+    CFileDialog dialog(false, QStringLiteral("cpp"), QString(),
+                       CFileDialog::HideReadOnly | CFileDialog::OverwritePrompt |
+                           CFileDialog::NoChangeDir,
+                       QString::fromLatin1(CFileDialog::kSourceFilter), this);
+    if (!dialog.DoModal())
+        return;
+    if (!ExportLevel(level, ToNativePath(dialog.GetPathName()), ToNativePath(dialog.GetFileName())))
+        CMessageBox::Show(kExportFailed, MessageButtons::Ok, this);
+}
+
+void CLevelView::OnEditProperties() {
+    CLevelPropertiesDlg dialog;
+    dialog.title = level.title;
+    dialog.description = level.description;
+    for (std::size_t i = 0; i < level.playersAllowed.size(); ++i)
+        dialog.playerChecks[i] = level.playersAllowed[i];
+    if (dialog.DoModal(this) != CDialog::IDOK)
+        return;
+    level.title = dialog.title;
+    level.description = dialog.description;
+    level.isModified = true;
+    for (std::size_t i = 0; i < level.playersAllowed.size(); ++i)
+        level.playersAllowed[i] = dialog.playerChecks[i] == 1 ? 1 : 0;
+}
+
+void CLevelView::OnEditStrings() {
+    stringsDialog.DoModal(this);
+    level.isModified = true;
+}
+
+void CLevelView::OnEditScripts() {
+    scriptsDialog.DoModal(this);
+    level.isModified = true;
 }

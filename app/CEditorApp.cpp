@@ -1,0 +1,49 @@
+#include "app/CEditorApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CResources.h"
+#include "app/CStringTable.h"
+
+#include <QApplication>
+
+namespace {
+constexpr int kAppName = 57344;
+} // namespace
+
+CEditorApp::CEditorApp() {
+    QCoreApplication::setApplicationName(CStringTable::Get(kAppName));
+    // The registry key of the original; no setting is ever read or written.
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+}
+
+CEditorApp::~CEditorApp() = default;
+
+bool CEditorApp::InitInstance() {
+    QApplication::setWindowIcon(CResources::Icon(CMainFrame::kResourceId));
+    mainFrame = std::make_unique<CMainFrame>(this);
+    // The palettes are windows of their own, so the run ends when the frame
+    // closes, not when the last window does.
+    QObject::connect(mainFrame.get(), &CMainFrame::closed, [] { QCoreApplication::quit(); });
+    mainFrame->show();
+    return true;
+}
+
+bool CEditorApp::OnCommand(int id) {
+    if (id == kCmdAbout)
+        OnAppAbout();
+    else if (id == kCmdExit && mainFrame)
+        mainFrame->close(); // the same close request as the close box
+    else
+        return false;
+    return true;
+}
+
+bool CEditorApp::OnUpdateCommand(CCmdUI& ui) {
+    return ui.id == kCmdAbout || ui.id == kCmdExit;
+}
+
+void CEditorApp::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal(mainFrame.get());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/CCommandTarget.h"
+
+#include <memory>
+
+class CMainFrame;
+
+// The application object: creates and shows the main frame, and handles the
+// application's commands, About (57664) and Exit (57665). Construct it after
+// the QApplication; it takes no command-line options.
+class CEditorApp : public CCommandTarget {
+public:
+    static constexpr int kCmdAbout = 57664;
+    static constexpr int kCmdExit = 57665;
+
+    CEditorApp();
+    ~CEditorApp() override;
+
+    // Creates the main frame and shows it. False when there is none to show.
+    bool InitInstance();
+    // The main frame, or nullptr before InitInstance.
+    CMainFrame* MainFrame() const { return mainFrame.get(); }
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+    void OnAppAbout();
+
+private:
+    std::unique_ptr<CMainFrame> mainFrame;
+};

@@ -1,0 +1,233 @@
+#include "app/CMainFrame.h"
+
+#include "app/CResources.h"
+#include "app/CStringTable.h"
+#include "app/LockKeys.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+// How often the idle refresh of the command states runs.
+constexpr int kIdleIntervalMs = 250;
+} // namespace
+
+CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
+    : QMainWindow(parent), levelView(this) {
+    setWindowTitle(CStringTable::Get(kResourceId));
+    setWindowIcon(CResources::Icon(kResourceId));
+    router.SetTargets({&levelView, this, application});
+
+    setCentralWidget(&levelView);
+    setFocusProxy(&levelView);
+    CreateMenu();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateAccelerators();
+
+    // The platform's default size: three quarters of the screen's work area.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 3 / 4);
+
+    idleTimer = new QTimer(this);
+    connect(idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    idleTimer->start(kIdleIntervalMs);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::CommandAction(int id, const QString& text) {
+    if (QAction* existing = Action(id)) {
+        if (!text.isEmpty())
+            existing->setText(text);
+        return existing;
+    }
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setStatusTip(CStringTable::Prompt(id));
+    action->setToolTip(CStringTable::Tooltip(id));
+    action->setIconVisibleInMenu(false);
+    connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    actions[id] = action;
+    return action;
+}
+
+void CMainFrame::CreateMenu() {
+    for (const MenuItemResource& popup : CResources::Menu(kResourceId)) {
+        QMenu* menu = menuBar()->addMenu(popup.text);
+        for (const MenuItemResource& item : popup.items) {
+            if (item.separator) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = CommandAction(item.id, item.text);
+            if (item.checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            menu->addAction(action);
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions())
+                UpdateAction(action);
+        });
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    const ToolbarResource resource = CResources::Toolbar(kResourceId);
+    const std::vector<QPixmap> images = CResources::ToolbarImages(resource);
+    frameToolBar = new QToolBar(this);
+    frameToolBar->setObjectName(QStringLiteral("toolBar"));
+    frameToolBar->setWindowTitle(CStringTable::Tooltip(kCmdToolBar));
+    frameToolBar->setIconSize(resource.buttonSize);
+    frameToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    frameToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    frameToolBar->setMovable(true);
+    frameToolBar->setFloatable(true);
+    std::size_t image = 0;
+    for (const int id : resource.buttons) {
+        if (id == 0) {
+            frameToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = CommandAction(id, QString());
+        if (image < images.size())
+            action->setIcon(QIcon(images[image]));
+        ++image;
+        frameToolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, frameToolBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+    frameStatusBar = new QStatusBar(this);
+    frameStatusBar->setObjectName(QStringLiteral("statusBar"));
+    // The message pane: "Ready" stays beneath; prompts come as temporary
+    // messages (the status tips of highlighted items and hovered buttons).
+    messagePane = new QLabel(CStringTable::Get(kReady), frameStatusBar);
+    frameStatusBar->addWidget(messagePane, 1);
+    for (const int id : {kIndicatorCaps, kIndicatorNum, kIndicatorScroll}) {
+        auto* pane = new QLabel(CStringTable::Get(id), frameStatusBar);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setMinimumWidth(pane->sizeHint().width() + pane->fontMetrics().averageCharWidth());
+        frameStatusBar->addPermanentWidget(pane);
+        indicators[id] = pane;
+    }
+    setStatusBar(frameStatusBar);
+}
+
+void CMainFrame::CreateAccelerators() {
+    // The table's keys belong to commands nobody handles, so they do nothing;
+    // they are bound all the same so that they never reach the view as keys.
+    for (const AcceleratorResource& accelerator : CResources::Accelerators(kResourceId)) {
+        auto* shortcut = new QShortcut(accelerator.key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int id = accelerator.id;
+        connect(shortcut, &QShortcut::activated, this, [this, id] { RouteCommand(id); });
+    }
+}
+
+bool CMainFrame::RouteCommand(int id) {
+    const bool done = router.Execute(id);
+    UpdateCommandUI();
+    return done;
+}
+
+CCmdUI CMainFrame::CommandState(int id) const {
+    return router.Update(id);
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto it = actions.find(id);
+    return it == actions.end() ? nullptr : it->second;
+}
+
+QLabel* CMainFrame::Indicator(int id) const {
+    const auto it = indicators.find(id);
+    return it == indicators.end() ? nullptr : it->second;
+}
+
+QString CMainFrame::MessageText() const {
+    const QString message = frameStatusBar->currentMessage();
+    return message.isEmpty() ? messagePane->text() : message;
+}
+
+void CMainFrame::UpdateAction(QAction* action) {
+    const CCmdUI ui = router.Update(action->data().toInt());
+    action->setEnabled(ui.enabled);
+    if (ui.checkable)
+        action->setCheckable(true);
+    if (action->isCheckable())
+        action->setChecked(ui.checked);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (const auto& [id, action] : actions)
+        UpdateAction(action);
+    UpdateIndicators();
+}
+
+void CMainFrame::UpdateIndicators() {
+    // A pane shows its text while its key is locked and is blank otherwise;
+    // where the platform does not tell, the text stays, greyed.
+    const LockKeys keys = LockKeys::Read();
+    const std::pair<int, LockKeys::State> states[] = {{kIndicatorCaps, keys.capsLock},
+                                                      {kIndicatorNum, keys.numLock},
+                                                      {kIndicatorScroll, keys.scrollLock}};
+    for (const auto& [id, state] : states) {
+        QLabel* pane = Indicator(id);
+        pane->setEnabled(state != LockKeys::State::Unknown);
+        pane->setText(state == LockKeys::State::Off ? QString() : CStringTable::Get(id));
+    }
+}
+
+bool CMainFrame::OnCommand(int id) {
+    if (id == kCmdToolBar)
+        frameToolBar->setVisible(frameToolBar->isHidden());
+    else if (id == kCmdStatusBar)
+        frameStatusBar->setVisible(frameStatusBar->isHidden());
+    else
+        return false;
+    return true;
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+    // Hidden by the command, not merely not shown yet.
+    if (ui.id == kCmdToolBar)
+        ui.SetCheck(!frameToolBar->isHidden());
+    else if (ui.id == kCmdStatusBar)
+        ui.SetCheck(!frameStatusBar->isHidden());
+    else
+        return false;
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!levelView.QueryCloseLevel()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Activating the window puts the keyboard focus into the map view, which
+    // brings the palettes to the front.
+    if (event->type() == QEvent::WindowActivate)
+        levelView.setFocus(Qt::ActiveWindowFocusReason);
+    return QMainWindow::event(event);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/CCommandRouter.h"
+#include "app/CCommandTarget.h"
+#include "view/CLevelView.h"
+
+#include <QMainWindow>
+
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+// The main window: menu 128, toolbar 128, the status bar and the map view as
+// its only pane. Every menu pick, toolbar button and key is routed to the
+// view first, then to the frame (toolbar and status bar toggles), then to
+// the application; enabling requests take the same road before a menu opens,
+// after every command and on a short idle timer. The window closes only when
+// the view's QueryCloseLevel agrees.
+class CMainFrame : public QMainWindow, public CCommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kResourceId = 128;
+    static constexpr int kCmdToolBar = 59392;
+    static constexpr int kCmdStatusBar = 59393;
+    static constexpr int kIndicatorCaps = 59137;
+    static constexpr int kIndicatorNum = 59138;
+    static constexpr int kIndicatorScroll = 59139;
+    static constexpr int kReady = 57345;
+
+    // application is the last target of the routing; it must outlive the frame.
+    explicit CMainFrame(CCommandTarget* application, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Routes a command as a menu pick would. False when it is disabled or
+    // nobody handles it.
+    bool RouteCommand(int id);
+    // The state of a command as its enabling request answers it.
+    CCmdUI CommandState(int id) const;
+    // Refreshes every menu item, toolbar button and status pane.
+    void UpdateCommandUI();
+
+    // The shared action of a command (menu item and toolbar button), or nullptr.
+    QAction* Action(int id) const;
+    QToolBar* toolBar() const { return frameToolBar; }
+    QLabel* Indicator(int id) const;
+    // The text the message pane shows now.
+    QString MessageText() const;
+
+    // CCommandTarget: the toolbar and status bar toggles.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(CCmdUI& ui) override;
+
+    CLevelView levelView;
+
+signals:
+    // The window agreed to close; the application ends its run.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    // No toolbar pop-up menu of the platform: every command has its menu item.
+    QMenu* createPopupMenu() override { return nullptr; }
+
+private:
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateAccelerators();
+    QAction* CommandAction(int id, const QString& text);
+    void UpdateAction(QAction* action);
+    void UpdateIndicators();
+
+    CCommandRouter router;
+    std::map<int, QAction*> actions;
+    QToolBar* frameToolBar = nullptr;
+    QStatusBar* frameStatusBar = nullptr;
+    QLabel* messagePane = nullptr;
+    std::map<int, QLabel*> indicators;
+    QTimer* idleTimer = nullptr;
+};
