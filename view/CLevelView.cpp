@@ -154,9 +154,14 @@ QRect CLevelView::ClientRect() const {
 }
 
 void CLevelView::ResizeClient(const QSize& size) {
+    // The bars may appear or go with the new size; a second round sizes the
+    // widget for the bars as they end up.
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    resize(size.width() + 2 * kEdge + (verticalShown ? extent : 0),
-           size.height() + 2 * kEdge + (horizontalShown ? extent : 0));
+    for (int round = 0; round < 3 && ClientRect().size() != size; ++round) {
+        resize(size.width() + 2 * kEdge + (verticalShown ? extent : 0),
+               size.height() + 2 * kEdge + (horizontalShown ? extent : 0));
+        RefreshScrollBars();
+    }
 }
 
 void CLevelView::LayoutScrollBars() {
