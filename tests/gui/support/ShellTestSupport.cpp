@@ -1,0 +1,97 @@
+#include "ShellTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace shelltest {
+
+MessageScript::MessageScript() {
+    CMessageBox::SetResponder([this](int id, MessageButtons buttons) {
+        shown.push_back(id);
+        if (buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        if (answers.empty())
+            return MessageAnswer::Cancel;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+}
+
+MessageScript::~MessageScript() {
+    CMessageBox::SetResponder({});
+}
+
+FileDialogScript::FileDialogScript() {
+    CFileDialog::SetResponder([this](const CFileDialog& dialog) -> std::optional<QString> {
+        requests.push_back({dialog.isOpenDialog(), dialog.defaultExtension(), dialog.initialName(),
+                            dialog.flags(), dialog.filter()});
+        if (answers.empty())
+            return std::nullopt;
+        const QString answer = answers.front().value_or(QString());
+        const bool cancelled = !answers.front().has_value();
+        answers.pop_front();
+        if (cancelled)
+            return std::nullopt;
+        return answer;
+    });
+}
+
+FileDialogScript::~FileDialogScript() {
+    CFileDialog::SetResponder({});
+}
+
+DialogScript::DialogScript(CDialog::ModalHook hook) {
+    CDialog::SetModalHook(std::move(hook));
+}
+
+DialogScript::~DialogScript() {
+    CDialog::SetModalHook({});
+}
+
+TempCurrentFolder::TempCurrentFolder(int tileCount) : previous(QDir::currentPath()) {
+    QDir::setCurrent(folder.path());
+    if (tileCount > 0)
+        WriteTileMap(folder.filePath(QStringLiteral("tilemap.bmp")), tileCount);
+}
+
+TempCurrentFolder::~TempCurrentFolder() {
+    QDir::setCurrent(previous);
+}
+
+bool WriteTileMap(const QString& path, int tileCount) {
+    QImage image(16 * tileCount, 16, QImage::Format_RGB32);
+    for (int i = 0; i < tileCount; ++i) {
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x)
+                image.setPixel(i * 16 + x, y, qRgb(30 * i % 256, 200, 40 + i));
+        }
+    }
+    return image.save(path, "BMP");
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Type(QWidget* control, const QString& text) {
+    // QTest's key clicks know ASCII only; other characters come as the text
+    // of a key without a key code, as an input method sends them.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(control, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(control, &press);
+        QApplication::sendEvent(control, &release);
+    }
+}
+
+} // namespace shelltest

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/CFileDialog.h"
+#include "app/CMessageBox.h"
+#include "dialogs/CDialog.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace shelltest {
+
+// Plays the user at every message box while alive: records each string id
+// and answers questions from a queue (Cancel when it runs dry), OK boxes
+// with OK.
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    MessageScript(const MessageScript&) = delete;
+    MessageScript& operator=(const MessageScript&) = delete;
+
+    std::vector<int> shown;
+    std::deque<MessageAnswer> answers;
+};
+
+// One shown file dialog as the responder saw it.
+struct FileRequest {
+    bool open = false;
+    QString defaultExtension;
+    QString initialName;
+    unsigned flags = 0;
+    QString filter;
+};
+
+// Plays the user at every file dialog while alive: answers from a queue of
+// typed names (std::nullopt is Cancel; Cancel when the queue runs dry).
+class FileDialogScript {
+public:
+    FileDialogScript();
+    ~FileDialogScript();
+    FileDialogScript(const FileDialogScript&) = delete;
+    FileDialogScript& operator=(const FileDialogScript&) = delete;
+
+    std::vector<FileRequest> requests;
+    std::deque<std::optional<QString>> answers;
+};
+
+// Plays the user at every modal dialog while alive.
+class DialogScript {
+public:
+    explicit DialogScript(CDialog::ModalHook hook);
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+};
+
+// Runs the test in a fresh temporary current folder that holds a
+// "tilemap.bmp" of tileCount tiles; the old current folder comes back after.
+class TempCurrentFolder {
+public:
+    explicit TempCurrentFolder(int tileCount = 7);
+    ~TempCurrentFolder();
+    TempCurrentFolder(const TempCurrentFolder&) = delete;
+    TempCurrentFolder& operator=(const TempCurrentFolder&) = delete;
+
+    QString path() const { return folder.path(); }
+    QString File(const QString& name) const { return folder.filePath(name); }
+
+private:
+    QTemporaryDir folder;
+    QString previous;
+};
+
+// Writes a tile map bitmap of tileCount solid tiles (16 pixels high).
+bool WriteTileMap(const QString& path, int tileCount);
+
+// The bytes of a file, empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+
+// Types text into a control as key presses.
+void Type(QWidget* control, const QString& text);
+
+} // namespace shelltest

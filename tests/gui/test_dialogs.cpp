@@ -1,0 +1,363 @@
+#include "app/CAboutDlg.h"
+#include "app/CResources.h"
+#include "dialogs/CLevelPropertiesDlg.h"
+#include "dialogs/CNewLevelDlg.h"
+#include "dialogs/CScriptsDlg.h"
+#include "dialogs/CStringsDlg.h"
+#include "dialogs/DialogUnits.h"
+#include "support/ShellTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+template <typename T> T* Item(CDialog& dialog, int id) {
+    return qobject_cast<T*>(dialog.GetDlgItem(id));
+}
+
+void Click(CDialog& dialog, int id) {
+    QTest::mouseClick(Item<QPushButton>(dialog, id), Qt::LeftButton);
+}
+
+// Picks combo box entry index as the user does, one arrow key at a time.
+void PickSlot(CDialog& dialog, int index) {
+    auto* combo = Item<QComboBox>(dialog, 1007);
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+QString SlotText(CDialog& dialog) {
+    return Item<QPlainTextEdit>(dialog, 1009)->toPlainText();
+}
+
+// Runs dialog with hook as the user, returning DoModal's result.
+int Run(CDialog& dialog, const std::function<void(CDialog&)>& hook) {
+    DialogScript script([&](CDialog& shown) {
+        if (&shown == &dialog)
+            hook(shown);
+    });
+    return dialog.DoModal();
+}
+
+class CTemplateProbe : public CDialog {
+public:
+    using CDialog::CDialog;
+
+protected:
+    void DoDataExchange(CDataExchange&) override {}
+};
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mulDivRounds_data() {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("c");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("exact") << 40 << 6 << 4 << 60;
+        QTest::newRow("half up") << 7 << 6 << 4 << 11;    // 10.5
+        QTest::newRow("below half") << 5 << 7 << 4 << 9;  // 8.75
+        QTest::newRow("above half") << 9 << 5 << 4 << 11; // 11.25
+        QTest::newRow("negative half") << -7 << 6 << 4 << -11;
+        QTest::newRow("zero divisor") << 1 << 1 << 0 << -1;
+    }
+    void mulDivRounds() {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, c);
+        QFETCH(int, expected);
+        QCOMPARE(MulDiv(a, b, c), expected);
+    }
+
+    // Every template: caption, client size and control rectangles in dialog
+    // units of the application font, and the tab order of the template.
+    void templatesLayOutInDialogUnits_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("about") << 100 << "About Tessel";
+        QTest::newRow("new level") << 130 << "New Level";
+        QTest::newRow("properties") << 132 << "Level Properties";
+        QTest::newRow("strings") << 133 << "Edit Strings";
+        QTest::newRow("scripts") << 135 << "Edit Scripts";
+    }
+    void templatesLayOutInDialogUnits() {
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        const DialogResource resource = CResources::Dialog(id);
+        QCOMPARE(resource.caption, caption);
+        const DialogBaseUnits units = DialogBaseUnits::ForFont(QApplication::font());
+        QVERIFY(units.x > 0 && units.y > 0);
+
+        CTemplateProbe probe(id);
+        Run(probe, [&](CDialog& dialog) {
+            QDialog* window = dialog.window();
+            QCOMPARE(window->windowTitle(), caption);
+            QCOMPARE(window->size(), units.ToPixels(resource.size));
+            std::vector<QWidget*> tabStops;
+            for (const DialogControlResource& control : resource.controls) {
+                if (control.id == -1)
+                    continue;
+                QWidget* widget = dialog.GetDlgItem(control.id);
+                QVERIFY2(widget, qPrintable(QString::number(control.id)));
+                const QRect expected = units.ToPixels(control.rect);
+                QCOMPARE(widget->pos(), expected.topLeft());
+                QCOMPARE(widget->width(), expected.width());
+                if (control.kind != QLatin1String("combobox")) // list height is the drop-down's
+                    QCOMPARE(widget->height(), expected.height());
+                QCOMPARE(widget->isEnabled(), !control.HasStyle("disabled"));
+                tabStops.push_back(widget);
+            }
+            // Tab moves through the controls in template order.
+            for (std::size_t i = 0; i + 1 < tabStops.size(); ++i) {
+                QWidget* next = tabStops[i]->nextInFocusChain();
+                while (next && !(next->focusPolicy() & Qt::TabFocus))
+                    next = next->nextInFocusChain();
+                QCOMPARE(next, tabStops[i + 1]);
+            }
+        });
+    }
+
+    void aboutBoxShowsIconVersionAndOk() {
+        CAboutDlg about;
+        const int result = Run(about, [](CDialog& dialog) {
+            const QList<QLabel*> labels = dialog.window()->findChildren<QLabel*>();
+            bool version = false;
+            bool icon = false;
+            for (QLabel* label : labels) {
+                version = version || label->text() == QLatin1String("Tessel Version 1.2.1");
+                icon = icon || label->pixmap().size() == QSize(32, 32);
+            }
+            QVERIFY(version);
+            QVERIFY(icon);
+            QVERIFY(Item<QPushButton>(dialog, CDialog::IDOK)->isDefault());
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(result, int(CDialog::IDOK));
+    }
+
+    // Windows-1252 bytes and CR LF line ends go out to the controls and come
+    // back as bytes; edited texts come back in the same form.
+    void propertiesExchangeTextsAndFlags() {
+        CLevelPropertiesDlg properties;
+        properties.title = "Caf\xE9 \x80";
+        properties.description = "line one\r\nline two";
+        properties.playerChecks = {1, 0, 1, 0};
+        const int result = Run(properties, [](CDialog& dialog) {
+            QCOMPARE(Item<QLineEdit>(dialog, 1004)->text(), QString::fromUtf8("Café €"));
+            auto* description = Item<QPlainTextEdit>(dialog, 1005);
+            QCOMPARE(description->toPlainText(), QStringLiteral("line one\nline two"));
+            QVERIFY(Item<QCheckBox>(dialog, 1010)->isChecked());
+            QVERIFY(!Item<QCheckBox>(dialog, 1011)->isChecked());
+            QVERIFY(Item<QCheckBox>(dialog, 1012)->isChecked());
+            description->moveCursor(QTextCursor::End);
+            QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+            Type(description, QString::fromUtf8("ß"));
+            QTest::mouseClick(Item<QCheckBox>(dialog, 1010), Qt::LeftButton);
+            QTest::mouseClick(Item<QCheckBox>(dialog, 1013), Qt::LeftButton);
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(result, int(CDialog::IDOK));
+        QCOMPARE(properties.title, std::string("Caf\xE9 \x80"));
+        QCOMPARE(properties.description, std::string("line one\r\nline two\r\n\xDF"));
+        QCOMPARE(properties.playerChecks, (std::array<int, 4>{0, 0, 1, 1}));
+    }
+
+    void propertiesEnterInDescriptionPressesOk() {
+        CLevelPropertiesDlg properties;
+        const int result = Run(properties, [](CDialog& dialog) {
+            auto* description = Item<QPlainTextEdit>(dialog, 1005);
+            Type(description, QStringLiteral("abc"));
+            QTest::keyClick(description, Qt::Key_Return);
+        });
+        QCOMPARE(result, int(CDialog::IDOK));
+        QCOMPARE(properties.description, std::string("abc"));
+    }
+
+    void propertiesTypingStopsAtThirtyTwo() {
+        CLevelPropertiesDlg properties;
+        Run(properties, [](CDialog& dialog) {
+            auto* title = Item<QLineEdit>(dialog, 1004);
+            Type(title, QString(40, QLatin1Char('x')));
+            QCOMPARE(title->text().size(), 32);
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(properties.title, std::string(32, 'x'));
+    }
+
+    // A longer title (from a file) is shown whole; OK is refused with the
+    // title box focused until it is short enough; Cancel keeps it.
+    void propertiesLongTitleRefusedOnOk() {
+        MessageScript messages;
+        CLevelPropertiesDlg properties;
+        properties.title = std::string(40, 't');
+        int result = Run(properties, [&](CDialog& dialog) {
+            auto* title = Item<QLineEdit>(dialog, 1004);
+            QCOMPARE(title->text(), QString(40, QLatin1Char('t')));
+            Type(title, QStringLiteral("more")); // refused: the box is over its limit
+            QCOMPARE(title->text().size(), 40);
+            Click(dialog, CDialog::IDOK);
+            QCOMPARE(messages.shown, std::vector<int>{61716});
+            QVERIFY(dialog.window()->isVisible());
+            QCOMPARE(dialog.window()->focusWidget(), title);
+            title->end(false);
+            for (int i = 0; i < 8; ++i)
+                QTest::keyClick(title, Qt::Key_Backspace);
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(result, int(CDialog::IDOK));
+        QCOMPARE(properties.title, std::string(32, 't'));
+        QCOMPARE(messages.shown.size(), std::size_t{1});
+
+        properties.title = std::string(40, 't');
+        result = Run(properties, [](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
+        QCOMPARE(result, int(CDialog::IDCANCEL));
+        QCOMPARE(properties.title, std::string(40, 't'));
+    }
+
+    // Type in "String 0", switch to "String 5", type, Cancel: slot 0 keeps
+    // the new text, slot 5 does not, and the dialog reopens on slot 5.
+    void stringsCancelDropsOnlyTheShownSlot() {
+        LevelData level;
+        level.strings[5] = "five";
+        CStringsDlg strings(level);
+        const int result = Run(strings, [](CDialog& dialog) {
+            auto* combo = Item<QComboBox>(dialog, 1007);
+            QCOMPARE(combo->count(), 32);
+            QCOMPARE(combo->itemText(0), QStringLiteral("String 0"));
+            QCOMPARE(combo->itemText(31), QStringLiteral("String 31"));
+            Type(Item<QPlainTextEdit>(dialog, 1009), QStringLiteral("zero"));
+            PickSlot(dialog, 5);
+            QCOMPARE(SlotText(dialog), QStringLiteral("five"));
+            Type(Item<QPlainTextEdit>(dialog, 1009), QStringLiteral(" and more"));
+            Click(dialog, CDialog::IDCANCEL);
+        });
+        QCOMPARE(result, int(CDialog::IDCANCEL));
+        QCOMPARE(level.strings[0], std::string("zero"));
+        QCOMPARE(level.strings[5], std::string("five"));
+        for (int slot : {1, 2, 3, 4})
+            QCOMPARE(level.strings[slot], std::string());
+        QCOMPARE(strings.current, 5);
+
+        level.strings[5].clear();
+        Run(strings, [](CDialog& dialog) {
+            QCOMPARE(Item<QComboBox>(dialog, 1007)->currentIndex(), 5);
+            QCOMPARE(SlotText(dialog), QString());
+        });
+    }
+
+    // "Script 3" is slot 2; Enter starts a new line, stored as CR LF; slot 15
+    // is never offered.
+    void scriptsOkStoresTheShownSlot() {
+        LevelData level;
+        level.scripts[15] = "hidden";
+        CScriptsDlg scripts(level);
+        const int result = Run(scripts, [](CDialog& dialog) {
+            auto* combo = Item<QComboBox>(dialog, 1007);
+            QCOMPARE(combo->count(), 15);
+            QCOMPARE(combo->itemText(0), QStringLiteral("Script 1"));
+            QCOMPARE(combo->itemText(14), QStringLiteral("Script 15"));
+            PickSlot(dialog, 2);
+            auto* edit = Item<QPlainTextEdit>(dialog, 1009);
+            Type(edit, QStringLiteral("if a"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            Type(edit, QStringLiteral("end"));
+            QVERIFY(dialog.window()->isVisible()); // Enter stayed in the box
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(result, int(CDialog::IDOK));
+        QCOMPARE(level.scripts[2], std::string("if a\r\nend"));
+        QCOMPARE(level.scripts[15], std::string("hidden"));
+        QCOMPARE(scripts.current, 2);
+    }
+
+    // Texts the user leaves alone come back byte for byte, whatever their
+    // line ends or high bytes; a character windows-1252 lacks becomes "?".
+    void untouchedTextsComeBackByteForByte() {
+        LevelData level;
+        std::string all;
+        for (int b = 1; b < 256; ++b)
+            all += static_cast<char>(b);
+        level.strings[0] = "lone\nfeed and lone\rreturn and \r\n pair";
+        level.strings[1] = all;
+        level.strings[2] = "x";
+        CStringsDlg strings(level);
+        Run(strings, [](CDialog& dialog) {
+            PickSlot(dialog, 1);
+            PickSlot(dialog, 2);
+            auto* edit = Item<QPlainTextEdit>(dialog, 1009);
+            edit->moveCursor(QTextCursor::End);
+            Type(edit, QString::fromUtf8("ł€"));
+            PickSlot(dialog, 0);
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(level.strings[0], std::string("lone\nfeed and lone\rreturn and \r\n pair"));
+        QCOMPARE(level.strings[1], all);
+        QCOMPARE(level.strings[2], std::string("x?\x80"));
+    }
+
+    void newLevelDialogHoldsNewParameters() {
+        CNewLevelDlg newLevel;
+        const NewLevelParameters parameters = newLevel.Parameters();
+        QCOMPARE(parameters.width, 32);
+        QCOMPARE(parameters.height, 32);
+        QCOMPARE(parameters.tileMapPath, std::string("tilemap.bmp"));
+        QCOMPARE(newLevel.browseDialog.defaultExtension(), QStringLiteral("bmp"));
+        QCOMPARE(newLevel.browseDialog.initialName(), QStringLiteral("tilemap.bmp"));
+        QCOMPARE(newLevel.browseDialog.flags(), unsigned{CFileDialog::HideReadOnly});
+        QCOMPARE(newLevel.browseDialog.filter(),
+                 QStringLiteral("Bitmap Images (*.bmp)|*.bmp|All Files (*.*)|*.*||"));
+    }
+
+    // The inputs are disabled in the template; enabled by hand, they refuse
+    // what is not an integer in 1..1024 and keep the box focused.
+    void newLevelDialogRefusesBadSizes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("message");
+        QTest::newRow("not a number") << "abc" << 61712;
+        QTest::newRow("zero") << "0" << 61714;
+        QTest::newRow("too large") << "1025" << 61714;
+    }
+    void newLevelDialogRefusesBadSizes() {
+        QFETCH(QString, typed);
+        QFETCH(int, message);
+        MessageScript messages;
+        CNewLevelDlg newLevel;
+        Run(newLevel, [&](CDialog& dialog) {
+            auto* width = Item<QLineEdit>(dialog, 1003);
+            QCOMPARE(Item<QLineEdit>(dialog, 1000)->text(), QStringLiteral("tilemap.bmp"));
+            QCOMPARE(width->text(), QStringLiteral("32"));
+            QVERIFY(!width->isEnabled());
+            width->setEnabled(true);
+            width->clear();
+            Type(width, typed);
+            Click(dialog, CDialog::IDOK);
+            QCOMPARE(messages.shown, std::vector<int>{message});
+            QVERIFY(dialog.window()->isVisible());
+            QCOMPARE(dialog.window()->focusWidget(), width);
+            width->clear();
+            Type(width, QStringLiteral("1024"));
+            Click(dialog, CDialog::IDOK);
+            QVERIFY(!dialog.window()->isVisible());
+        });
+        QCOMPARE(newLevel.width, 1024);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
