@@ -6,7 +6,7 @@
 // so the first serialization need not match the input; after that nothing
 // may change.
 
-#include "LevelCompare.h"
+#include "support/LevelCompare.h"
 #include "level/LevelFile.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // same data as the input, however that was spelt), and whose canonical
 // document reads back as the same level and is written out identically.
 
-#include "LevelCompare.h"
+#include "support/LevelCompare.h"
 #include "LevelJson.h"
 
 #include <nlohmann/json.hpp>
