@@ -1,0 +1,244 @@
+#include "support/TileTestSupport.h"
+#include "view/CLevelView.h"
+#include "view/CTilePalette.h"
+#include "view/TileStrip.h"
+
+#include <QFocusEvent>
+#include <QTest>
+
+using namespace tiletest;
+
+namespace {
+
+// Counts the hide events of a watched widget.
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+QImage Grab(CTilePalette& palette) {
+    return palette.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void Click(CTilePalette& palette, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(&palette, QEvent::MouseButtonPress, button, button, QPoint(x, y));
+    SendMouse(&palette, QEvent::MouseButtonRelease, button, Qt::NoButton, QPoint(x, y));
+}
+
+// True when the 24 x 24 square at (left, top) has a black border and no
+// black inside its tile gap.
+bool FramedAt(const QImage& image, int left, int top) {
+    const QRgb black = qRgb(0, 0, 0);
+    for (int i = 0; i < 24; ++i) {
+        if (image.pixel(left + i, top) != black || image.pixel(left + i, top + 23) != black ||
+            image.pixel(left, top + i) != black || image.pixel(left + 23, top + i) != black)
+            return false;
+    }
+    return image.pixel(left + 1, top + 1) != black && image.pixel(left + 3, top + 3) != black;
+}
+
+} // namespace
+
+class TestPalette : public QObject {
+    Q_OBJECT
+private slots:
+    void foregroundPaletteShowsTheElements();
+    void sizeFollowsTheTileCount_data();
+    void sizeFollowsTheTileCount();
+    void clickSelectsOnlyOnTiles_data();
+    void clickSelectsOnlyOnTiles();
+    void frameFollowsTheSelection();
+    void emptyStripShowsOnlyTheFrame();
+    void isAFixedToolWindowWithoutCloseButton();
+    void viewCreatesThePalettes();
+    void palettesStayOnTopOnlyWhileTheMapHasFocus();
+};
+
+void TestPalette::foregroundPaletteShowsTheElements() {
+    TileStrip strip;
+    QVERIFY(strip.LoadFromResource(TileStrip::kElementsResource));
+    CTilePalette palette(&strip, QStringLiteral("Foreground Tile Palette"));
+    palette.FitToStrip();
+    QCOMPARE(palette.size(), QSize(392, 80));
+    QCOMPARE(CTilePalette::TilePosition(46), QPoint(344, 56));
+
+    const QImage image = Grab(palette);
+    for (int index : {0, 1, 15, 31, 46}) {
+        const QPoint at = CTilePalette::TilePosition(index);
+        QCOMPARE(image.copy(at.x(), at.y(), 16, 16), strip.tiles.copy(index * 16, 0, 16, 16));
+    }
+    // Slot 47, the first empty one, shows the background.
+    const QRgb base = palette.palette().color(QPalette::Base).rgb();
+    QCOMPARE(image.pixel(368, 64), base);
+    QVERIFY(FramedAt(image, 4, 4));
+}
+
+void TestPalette::sizeFollowsTheTileCount_data() {
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<int>("height");
+    QTest::newRow("7 tiles") << 7 << 32;
+    QTest::newRow("16 tiles") << 16 << 32;
+    QTest::newRow("17 tiles") << 17 << 56;
+    QTest::newRow("47 tiles") << 47 << 80;
+    QTest::newRow("256 tiles") << 256 << 392;
+}
+
+void TestPalette::sizeFollowsTheTileCount() {
+    QFETCH(int, tiles);
+    QFETCH(int, height);
+    TileStrip strip;
+    QVERIFY(strip.CopyTiles(MakeStripImage(tiles, BackgroundColour)));
+    CTilePalette palette(&strip, QStringLiteral("Background Tile Palette"));
+    palette.selected = 5;
+    palette.FitToStrip();
+    QCOMPARE(palette.selected, 0);
+    QCOMPARE(palette.size(), QSize(392, height));
+    QCOMPARE(palette.minimumSize(), palette.maximumSize());
+    const QImage image = Grab(palette);
+    const QPoint last = CTilePalette::TilePosition(tiles - 1);
+    QCOMPARE(image.pixel(last.x() + 15, last.y() + 15), BackgroundColour(tiles - 1));
+}
+
+void TestPalette::clickSelectsOnlyOnTiles_data() {
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("expected");
+    // Selection is 3 before each click; 3 afterwards means nothing selected.
+    QTest::newRow("(8, 8) tile 0") << 47 << QPoint(8, 8) << 0;
+    QTest::newRow("(7, 8) left gap") << 47 << QPoint(7, 8) << 3;
+    QTest::newRow("(8, 7) top gap") << 47 << QPoint(8, 7) << 3;
+    QTest::newRow("(24, 8) gap of slot 1") << 47 << QPoint(24, 8) << 3;
+    QTest::newRow("(32, 8) tile 1") << 47 << QPoint(32, 8) << 1;
+    QTest::newRow("(23, 23) tile 0") << 47 << QPoint(23, 23) << 0;
+    QTest::newRow("(8, 32) tile 16") << 47 << QPoint(8, 32) << 16;
+    QTest::newRow("(359, 71) tile 46") << 47 << QPoint(359, 71) << 46;
+    QTest::newRow("(368, 56) empty slot 47") << 47 << QPoint(368, 56) << 3;
+    QTest::newRow("(388, 8) right margin") << 47 << QPoint(388, 8) << 3;
+    QTest::newRow("slot 7 of 7 tiles") << 7 << QPoint(176, 8) << 3;
+    QTest::newRow("slot 15 of 7 tiles") << 7 << QPoint(368, 8) << 3;
+    QTest::newRow("tile 6 of 7 tiles") << 7 << QPoint(152, 8) << 6;
+    QTest::newRow("tile 255 of 256") << 256 << QPoint(383, 383) << 255;
+}
+
+void TestPalette::clickSelectsOnlyOnTiles() {
+    QFETCH(int, tiles);
+    QFETCH(QPoint, point);
+    QFETCH(int, expected);
+    TileStrip strip;
+    QVERIFY(strip.CopyTiles(MakeStripImage(tiles, BackgroundColour)));
+    CTilePalette palette(&strip, QStringLiteral("Background Tile Palette"));
+    palette.FitToStrip();
+    palette.selected = 3;
+    Click(palette, point.x(), point.y());
+    QCOMPARE(palette.selected, expected);
+    // The right button never selects.
+    palette.selected = 3;
+    Click(palette, point.x(), point.y(), Qt::RightButton);
+    QCOMPARE(palette.selected, 3);
+}
+
+void TestPalette::frameFollowsTheSelection() {
+    TileStrip strip;
+    QVERIFY(strip.CopyTiles(MakeStripImage(47, ElementColour)));
+    CTilePalette palette(&strip, QStringLiteral("Foreground Tile Palette"));
+    palette.FitToStrip();
+    Click(palette, 8 + 4 * 24, 8 + 24);
+    QCOMPARE(palette.selected, 20);
+    QImage image = Grab(palette);
+    QVERIFY(FramedAt(image, 4 + 4 * 24, 4 + 24));
+    QVERIFY(!FramedAt(image, 4, 4));
+    QCOMPARE(image.pixel(8 + 4 * 24, 8 + 24), ElementColour(20));
+
+    palette.FitToStrip();
+    image = Grab(palette);
+    QVERIFY(FramedAt(image, 4, 4));
+    QVERIFY(!FramedAt(image, 4 + 4 * 24, 4 + 24));
+}
+
+void TestPalette::emptyStripShowsOnlyTheFrame() {
+    TileStrip strip;
+    CTilePalette palette(&strip, QStringLiteral("Background Tile Palette"));
+    palette.FitToStrip();
+    QCOMPARE(palette.size(), QSize(392, 32));
+    const QImage image = Grab(palette);
+    QVERIFY(FramedAt(image, 4, 4));
+    const QRgb base = palette.palette().color(QPalette::Base).rgb();
+    QCOMPARE(image.pixel(8, 8), base);
+    QCOMPARE(image.pixel(40, 16), base);
+    Click(palette, 8, 8);
+    QCOMPARE(palette.selected, 0);
+    Click(palette, 32, 8);
+    QCOMPARE(palette.selected, 0);
+}
+
+void TestPalette::isAFixedToolWindowWithoutCloseButton() {
+    TileStrip strip;
+    CTilePalette palette(&strip, QStringLiteral("Background Tile Palette"));
+    const Qt::WindowFlags flags = palette.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
+    QVERIFY(palette.IsTopmost());
+    QVERIFY(palette.parentWidget() == nullptr);
+    QCOMPARE(palette.windowTitle(), QStringLiteral("Background Tile Palette"));
+}
+
+void TestPalette::viewCreatesThePalettes() {
+    CLevelView view;
+    QCOMPARE(view.foregroundStrip.tileCount, 47);
+    QCOMPARE(view.foregroundPalette.windowTitle(), QStringLiteral("Foreground Tile Palette"));
+    QCOMPARE(view.backgroundPalette.windowTitle(), QStringLiteral("Background Tile Palette"));
+    QVERIFY(view.foregroundPalette.isVisible());
+    QCOMPARE(view.foregroundPalette.size(), QSize(392, 80));
+    QVERIFY(!view.backgroundPalette.isVisible());
+    QCOMPARE(view.foregroundPalette.strip, &view.foregroundStrip);
+    QCOMPARE(view.backgroundPalette.strip, &view.backgroundStrip);
+
+    // Hiding keeps the selection.
+    view.foregroundPalette.selected = 9;
+    view.OnCommand(CLevelView::kCmdForegroundPalette);
+    QVERIFY(!view.foregroundPalette.isVisible());
+    view.OnCommand(CLevelView::kCmdForegroundPalette);
+    QVERIFY(view.foregroundPalette.isVisible());
+    QCOMPARE(view.foregroundPalette.selected, 9);
+}
+
+void TestPalette::palettesStayOnTopOnlyWhileTheMapHasFocus() {
+    CLevelView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.backgroundPalette.show();
+    HideCounter counter;
+    view.foregroundPalette.installEventFilter(&counter);
+    view.backgroundPalette.installEventFilter(&counter);
+    const QPoint place = view.foregroundPalette.pos();
+
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&view, &focusOut);
+    QVERIFY(!view.foregroundPalette.IsTopmost());
+    QVERIFY(!view.backgroundPalette.IsTopmost());
+    QVERIFY(!view.foregroundPalette.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&view, &focusIn);
+    QVERIFY(view.foregroundPalette.IsTopmost());
+    QVERIFY(view.backgroundPalette.IsTopmost());
+    QVERIFY(view.foregroundPalette.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Only the stacking changed: still shown, never hidden, not moved.
+    QCOMPARE(counter.hides, 0);
+    QVERIFY(view.foregroundPalette.isVisible());
+    QVERIFY(view.backgroundPalette.isVisible());
+    QCOMPARE(view.foregroundPalette.pos(), place);
+}
+
+QTEST_MAIN(TestPalette)
+#include "test_palette.moc"
