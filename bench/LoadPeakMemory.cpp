@@ -1,16 +1,10 @@
 #include "bench/LoadPeakMemory.h"
 
+#include "bench/ChildProcess.h"
 #include "level/LevelFile.h"
 
-#include <climits>
 #include <cstdio>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace LoadPeakMemory {
 
@@ -51,42 +45,11 @@ int RunProbe(const std::string& levelFile) {
 }
 
 std::optional<Measure> MeasureLoad(const std::string& levelFile) {
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return std::nullopt;
-    self[length] = '\0';
-
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::string option = kProbeOption;
-    std::string file = levelFile;
-    std::vector<char*> arguments{self, option.data(), file.data(), nullptr};
-    pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, self, &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-
-    std::string output;
-    char chunk[256];
-    ssize_t got;
-    while (spawned == 0 && (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0)
-        output.append(chunk, std::size_t(got));
-    ::close(pipeEnds[0]);
-    if (spawned != 0)
-        return std::nullopt;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-
+    const std::optional<ChildResult> child = RunSelf({kProbeOption, levelFile});
     unsigned long long growth = 0;
     unsigned long long cells = 0;
-    if (std::sscanf(output.c_str(), "%llu %llu", &growth, &cells) != 2 || cells == 0)
+    if (!child || std::sscanf(child->output.c_str(), "%llu %llu", &growth, &cells) != 2 ||
+        cells == 0)
         return std::nullopt;
     return Measure{growth, cells};
 }

@@ -1,3 +1,4 @@
+#include "bench/FirstFrame.h"
 #include "bench/LoadPeakMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -9,12 +10,15 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The child modes, started by the benchmarks themselves.
     if (argc == 3 && std::string_view(argv[1]) == LoadPeakMemory::kProbeOption)
         return LoadPeakMemory::RunProbe(argv[2]);
-
 #ifdef TESSEL_BENCH_GUI
+    if (argc == 3 && std::string_view(argv[1]) == FirstFrame::kOption)
+        return FirstFrame::RunChild(argv[2]);
+
     // Painting is measured on the offscreen platform unless the caller picks
-    // another one (the start-up benchmarks run under Xvfb).
+    // another one.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

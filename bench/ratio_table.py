@@ -11,7 +11,7 @@ import statistics
 import sys
 
 # (row name, benchmark, baseline benchmark, baseline name, goal or None).
-# A benchmark given as "name:counter" is read from that counter, not timed;
+# A benchmark given as "name#counter" is read from that counter, not timed;
 # such a row has no baseline benchmark.
 ROWS = [
     ("Flood fill, 4096 x 4096 open region", "FloodFill/Open4096",
@@ -38,7 +38,7 @@ ROWS = [
      "View/PaintCell/level:32", "the same on a 32 x 32 level", 1.1),
     ("Validate and export, 32 x 32, 15 scripts of 50 lines", "Check/ValidateExport32",
      "Baseline/ReadLevelFile32", "reading its level file", None),
-    ("Peak memory after loading 4096 x 4096", "Memory/LoadPeak4096:ratio",
+    ("Peak memory after loading 4096 x 4096", "Memory/LoadPeak4096#ratio",
      None, "its 2 x 4096 x 4096 cell bytes", 1.5),
     ("Editor start to first painted frame (Xvfb)", "Startup/Editor",
      "Startup/BareMainWindow", "a bare QMainWindow to first frame", 1.5),
@@ -65,7 +65,7 @@ def collect(paths):
             times.setdefault(name, []).append(seconds)
             for key, value in entry.items():
                 if key == "ratio" or key.endswith("_bytes"):
-                    counters.setdefault(name + ":" + key, []).append(value)
+                    counters.setdefault(name + "#" + key, []).append(value)
     return times, counters
 
 
@@ -76,7 +76,7 @@ def median(values):
 def rows(times, counters):
     result = []
     for name, bench, baseline, baseline_name, goal in ROWS:
-        if ":" in bench:
+        if "#" in bench:
             ratio = median(counters.get(bench, []))
         else:
             ours, base = median(times.get(bench, [])), median(times.get(baseline, []))
