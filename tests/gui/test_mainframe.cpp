@@ -1,0 +1,361 @@
+#include "app/CCommandRouter.h"
+#include "app/CEditorApp.h"
+#include "app/CFileDialog.h"
+#include "app/CMainFrame.h"
+#include "app/CStringTable.h"
+#include "support/ShellTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace shelltest;
+
+namespace {
+
+// A stand-in target: handles the ids it is given, with a fixed state, and
+// records what reaches it.
+class CStandIn : public CCommandTarget {
+public:
+    CStandIn(std::vector<int> handledIds, bool enabled) : ids(std::move(handledIds)), on(enabled) {}
+
+    bool OnCommand(int id) override {
+        if (!Handles(id))
+            return false;
+        executed.push_back(id);
+        return true;
+    }
+    bool OnUpdateCommand(CCmdUI& ui) override {
+        if (!Handles(ui.id))
+            return false;
+        ui.Enable(on);
+        return true;
+    }
+
+    std::vector<int> executed;
+
+private:
+    bool Handles(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    std::vector<int> ids;
+    bool on;
+};
+
+struct MenuEntry {
+    int id; // 0 for a separator
+    const char* text;
+};
+
+// Menu 128 as the editor shows it.
+const std::vector<std::pair<const char*, std::vector<MenuEntry>>> kMenu = {
+    {"&File",
+     {{57600, "&New..."},
+      {57601, "&Open..."},
+      {57603, "&Save"},
+      {32778, "Save &As..."},
+      {0, ""},
+      {32786, "&Validate"},
+      {32785, "&Export..."},
+      {0, ""},
+      {57665, "E&xit"}}},
+    {"&Edit",
+     {{32780, "Level &Properties..."}, {32781, "Edit &Strings..."}, {32784, "Edit S&cripts..."}}},
+    {"&View",
+     {{32772, "Zoom x&1"},
+      {32773, "Zoom x&2"},
+      {32774, "Zoom x&3"},
+      {32775, "Zoom x&4"},
+      {0, ""},
+      {59392, "&Toolbar"},
+      {59393, "&Status Bar"},
+      {32771, "&Background Palette"},
+      {32776, "&Foreground Palette"},
+      {32779, "&Grid"}}},
+    {"&Help", {{57664, "&About Tessel..."}}},
+};
+
+} // namespace
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CEditorApp> app;
+    CMainFrame* frame = nullptr;
+
+private slots:
+    void init() {
+        app = std::make_unique<CEditorApp>();
+        QVERIFY(app->InitInstance());
+        frame = app->MainFrame();
+        QVERIFY(frame);
+    }
+    void cleanup() {
+        app.reset();
+        frame = nullptr;
+    }
+
+    void routerOffersInOrderAndRefusesDisabled() {
+        CStandIn view({1, 2}, true);
+        CStandIn frameTarget({2, 3}, true);
+        CStandIn application({4}, false);
+        CCommandRouter router;
+        router.SetTargets({&view, &frameTarget, &application});
+
+        QVERIFY(router.Execute(2)); // both handle it: the first one wins
+        QCOMPARE(view.executed, std::vector<int>{2});
+        QVERIFY(frameTarget.executed.empty());
+        QVERIFY(router.Execute(3)); // not the view's: reaches the next
+        QCOMPARE(frameTarget.executed, std::vector<int>{3});
+        QVERIFY(!router.Update(4).enabled);
+        QVERIFY(!router.Execute(4)); // disabled: never carried out
+        QVERIFY(application.executed.empty());
+        const CCmdUI nobody = router.Update(99);
+        QVERIFY(nobody.enabled && !nobody.checked);
+        QVERIFY(!router.Execute(99));
+
+        // A disabling answer early in the chain holds even though a later
+        // target would carry the command out.
+        CStandIn blocker({5}, false);
+        CStandIn doer({5}, true);
+        router.SetTargets({&blocker, &doer});
+        QVERIFY(!router.Execute(5));
+        QVERIFY(doer.executed.empty() && blocker.executed.empty());
+    }
+
+    void frameHasTitleIconAndTheViewAsItsPane() {
+        QCOMPARE(frame->windowTitle(), QStringLiteral("CODENAME: Gravel-Rush Level Editor"));
+        const QList<QSize> sizes = frame->windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QCOMPARE(frame->centralWidget(), static_cast<QWidget*>(&frame->levelView));
+        QVERIFY(frame->isVisible());
+    }
+
+    void menuHoldsEveryCommandInOrder() {
+        const QList<QAction*> popups = frame->menuBar()->actions();
+        QCOMPARE(popups.size(), qsizetype(kMenu.size()));
+        for (std::size_t m = 0; m < kMenu.size(); ++m) {
+            QCOMPARE(popups[qsizetype(m)]->text(), QString::fromLatin1(kMenu[m].first));
+            const QList<QAction*> items = popups[qsizetype(m)]->menu()->actions();
+            QCOMPARE(items.size(), qsizetype(kMenu[m].second.size()));
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const MenuEntry& entry = kMenu[m].second[std::size_t(i)];
+                QAction* item = items[i];
+                QCOMPARE(item->isSeparator(), entry.id == 0);
+                if (entry.id == 0)
+                    continue;
+                QCOMPARE(item->data().toInt(), entry.id);
+                QCOMPARE(item->text(), QString::fromLatin1(entry.text));
+                QVERIFY(item->shortcut().isEmpty());
+                QCOMPARE(item->statusTip(), CStringTable::Prompt(entry.id));
+                QVERIFY(!item->statusTip().isEmpty());
+            }
+        }
+        QVERIFY(frame->Action(32772)->isChecked()); // Zoom x1
+    }
+
+    void toolbarHasButtonsInOrderWithTooltips() {
+        QToolBar* toolBar = frame->toolBar();
+        QCOMPARE(toolBar->allowedAreas(), Qt::AllToolBarAreas);
+        QVERIFY(toolBar->isMovable());
+        QCOMPARE(toolBar->iconSize(), QSize(16, 15));
+        const std::vector<int> expected = {57600, 57601, 57603, 0, 32780, 32781,
+                                           32784, 0,     32786, 0, 57664};
+        const QList<QAction*> buttons = toolBar->actions();
+        QCOMPARE(buttons.size(), qsizetype(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QAction* button = buttons[qsizetype(i)];
+            QCOMPARE(button->isSeparator(), expected[i] == 0);
+            if (expected[i] == 0)
+                continue;
+            QCOMPARE(button->data().toInt(), expected[i]);
+            QCOMPARE(button->toolTip(), CStringTable::Tooltip(expected[i]));
+            QVERIFY(!button->icon().pixmap(QSize(16, 15)).isNull());
+            QVERIFY(!button->isIconVisibleInMenu());
+        }
+        QCOMPARE(frame->Action(57600)->toolTip(), QStringLiteral("New"));
+    }
+
+    void startUpDisablesEveryLevelCommand() {
+        for (const int id : {57603, 32778, 32780, 32781, 32784, 32785, 32786, 32772, 32773, 32774,
+                             32775, 32779, 32771}) {
+            QVERIFY2(!frame->CommandState(id).enabled, qPrintable(QString::number(id)));
+            QVERIFY2(!frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        }
+        for (const int id : {57600, 57601, 57665, 57664, 59392, 59393, 32776})
+            QVERIFY2(frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        QVERIFY(frame->levelView.foregroundPalette.isVisible());
+        QVERIFY(!frame->levelView.backgroundPalette.isVisible());
+    }
+
+    // A disabled command is refused whatever sends it, and its enabling
+    // state follows the view before a menu opens.
+    void disabledCommandsAreRefused() {
+        FileDialogScript files;
+        QVERIFY(!frame->RouteCommand(32778)); // Save As without a level
+        frame->Action(32778)->trigger();
+        QVERIFY(files.requests.empty());
+
+        frame->levelView.level.ApplyNewLevel({}); // behind the frame's back
+        QMenu* file = frame->menuBar()->actions().first()->menu();
+        emit file->aboutToShow();
+        QVERIFY(frame->Action(32778)->isEnabled());
+        frame->Action(32778)->trigger();
+        QCOMPARE(files.requests.size(), std::size_t{1});
+    }
+
+    void commandsTheViewDoesNotHandleReachFrameAndApplication() {
+        QToolBar* toolBar = frame->toolBar();
+        QVERIFY(frame->Action(59392)->isChecked());
+        QVERIFY(frame->RouteCommand(59392));
+        QVERIFY(toolBar->isHidden());
+        QVERIFY(!frame->Action(59392)->isChecked());
+        frame->Action(59392)->trigger();
+        QVERIFY(!toolBar->isHidden());
+
+        QVERIFY(frame->RouteCommand(59393));
+        QVERIFY(frame->statusBar()->isHidden());
+        QVERIFY(!frame->Action(59393)->isChecked());
+        QVERIFY(frame->RouteCommand(59393));
+        QVERIFY(!frame->statusBar()->isHidden());
+
+        std::vector<int> shown;
+        DialogScript dialogs([&](CDialog& dialog) {
+            shown.push_back(dialog.templateId());
+            QCOMPARE(dialog.window()->windowTitle(), QStringLiteral("About Tessel"));
+            QTest::mouseClick(qobject_cast<QWidget*>(dialog.GetDlgItem(CDialog::IDOK)),
+                              Qt::LeftButton);
+        });
+        frame->toolBar()->actions().last()->trigger(); // the About button
+        QCOMPARE(shown, std::vector<int>{100});
+    }
+
+    void acceleratorsAreBoundToCommandsNobodyHandles() {
+        QList<QKeySequence> keys;
+        for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
+            keys.append(shortcut->key());
+        for (const char* key : {"Ctrl+C", "Ctrl+Ins", "Ctrl+V", "Shift+Ins", "Ctrl+X", "Shift+Del",
+                                "Ctrl+Z", "Alt+Backspace", "F6", "Shift+F6"})
+            QVERIFY2(keys.contains(QKeySequence(QString::fromLatin1(key))), key);
+        QCOMPARE(keys.size(), 10);
+        for (const int id : {57634, 57635, 57637, 57643, 57680, 57681})
+            QVERIFY(!frame->RouteCommand(id));
+    }
+
+    void statusBarShowsReadyPromptsAndLockKeys() {
+        QCOMPARE(frame->MessageText(), QStringLiteral("Ready"));
+
+        // Hovering a toolbar button shows its prompt; leaving brings "Ready" back.
+        auto* button =
+            qobject_cast<QToolButton*>(frame->toolBar()->widgetForAction(frame->Action(57601)));
+        QVERIFY(button);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(frame->MessageText(), QStringLiteral("Open a Level"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QCOMPARE(frame->MessageText(), QStringLiteral("Ready"));
+
+        // Highlighting a menu item shows its prompt.
+        QMenu* file = frame->menuBar()->actions().first()->menu();
+        file->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        file->setActiveAction(frame->Action(57600));
+        QCOMPARE(frame->MessageText(), QStringLiteral("Create a new Level Map"));
+        file->hide();
+
+        // Offscreen there is no keyboard to ask: the panes keep their
+        // texts, greyed.
+        for (const auto& [id, text] : {std::pair{59137, "CAP"}, {59138, "NUM"}, {59139, "SCRL"}}) {
+            QLabel* pane = frame->Indicator(id);
+            QVERIFY(pane);
+            QCOMPARE(pane->text(), QString::fromLatin1(text));
+            QVERIFY(!pane->isEnabled());
+        }
+    }
+
+    void activatingTheWindowFocusesTheView() {
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        frame->levelView.clearFocus();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(frame, &activate);
+        QVERIFY(frame->levelView.hasFocus());
+    }
+
+    // With no level the window closes at once, by the close box or by Exit.
+    void closingWithoutALevelAsksNothing_data() {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("close box") << false;
+        QTest::newRow("exit") << true;
+    }
+    void closingWithoutALevelAsksNothing() {
+        QFETCH(bool, byExit);
+        MessageScript messages;
+        QSignalSpy closed(frame, &CMainFrame::closed);
+        if (byExit)
+            QVERIFY(frame->RouteCommand(57665));
+        else
+            QVERIFY(frame->close());
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(messages.shown.empty());
+    }
+
+    void fileDialogFiltersAndNames() {
+        QCOMPARE(CFileDialog::NameFilters(QString::fromLatin1(CFileDialog::kLevelFilter)),
+                 (QStringList{QStringLiteral("Gravel-Rush Level (*.gvl)"),
+                              QStringLiteral("All Files (*)")}));
+        const QString folder = QDir::tempPath();
+        QCOMPARE(CFileDialog::CompletePath(QStringLiteral("level"), folder, QStringLiteral("gvl")),
+                 QDir(folder).filePath(QStringLiteral("level.gvl")));
+        QCOMPARE(
+            CFileDialog::CompletePath(QStringLiteral("level.txt"), folder, QStringLiteral("gvl")),
+            QDir(folder).filePath(QStringLiteral("level.txt")));
+        QCOMPARE(
+            CFileDialog::CompletePath(QStringLiteral("/a.b/level"), folder, QStringLiteral("cpp")),
+            QStringLiteral("/a.b/level.cpp"));
+    }
+
+    // The real dialog: a typed name gets the default extension, and the
+    // current folder stays where it was.
+    void platformSaveDialogKeepsTheCurrentFolder() {
+        TempCurrentFolder here(0);
+        QTemporaryDir elsewhere;
+        const QString initial = QDir(elsewhere.path()).filePath(QStringLiteral("old.gvl"));
+        CFileDialog dialog(false, QStringLiteral("gvl"), initial,
+                           CFileDialog::OverwritePrompt | CFileDialog::NoChangeDir |
+                               CFileDialog::HideReadOnly,
+                           QString::fromLatin1(CFileDialog::kLevelFilter));
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            QLineEdit* name = shown->findChild<QLineEdit*>();
+            name->setText(QStringLiteral("typed"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QVERIFY(dialog.DoModal());
+        QCOMPARE(dialog.GetPathName(),
+                 QDir(elsewhere.path()).filePath(QStringLiteral("typed.gvl")));
+        QCOMPARE(dialog.GetFileName(), QStringLiteral("typed.gvl"));
+        QCOMPARE(QDir::currentPath(), QDir(here.path()).canonicalPath());
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "test_mainframe.moc"
