@@ -1,3 +1,4 @@
+#include "support/ShellTestSupport.h"
 #include "support/TileTestSupport.h"
 #include "view/TileStrip.h"
 
@@ -81,7 +82,7 @@ void TestTileStrip::loadsEveryBitmapKind_data() {
 void TestTileStrip::loadsEveryBitmapKind() {
     QFETCH(QString, file);
     QFETCH(int, tolerance);
-    MessageRecorder messages;
+    shelltest::MessageScript messages;
     TileStrip strip;
     QVERIFY(strip.LoadFromFile(file));
     QVERIFY(messages.shown.empty());
@@ -159,7 +160,7 @@ void TestTileStrip::refusesBadFilesAndKeepsTheOldTiles() {
     QVERIFY(strip.LoadFromFile(Fixture("tiles24.bmp")));
     const QImage before = strip.tiles;
 
-    MessageRecorder messages;
+    shelltest::MessageScript messages;
     QVERIFY(!strip.LoadFromFile(file));
     QCOMPARE(messages.shown, std::vector<int>{message});
     QCOMPARE(strip.tileCount, 3);
@@ -169,7 +170,7 @@ void TestTileStrip::refusesBadFilesAndKeepsTheOldTiles() {
 }
 
 void TestTileStrip::loadsTheBuiltInElements() {
-    MessageRecorder messages;
+    shelltest::MessageScript messages;
     TileStrip strip;
     QVERIFY(strip.LoadFromResource(TileStrip::kElementsResource));
     QCOMPARE(strip.tileCount, 47);

@@ -46,15 +46,4 @@ void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::M
     QCoreApplication::sendEvent(widget, &event);
 }
 
-MessageRecorder::MessageRecorder() {
-    CMessageBox::SetResponder([this](int id, MessageButtons) {
-        shown.push_back(id);
-        return MessageAnswer::Ok;
-    });
-}
-
-MessageRecorder::~MessageRecorder() {
-    CMessageBox::SetResponder({});
-}
-
 } // namespace tiletest

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "app/CMessageBox.h"
-
 #include <QEvent>
 #include <QImage>
 #include <QPoint>
-
-#include <vector>
 
 class CLevelView;
 class QWidget;
@@ -34,16 +30,5 @@ QImage GrabClient(CLevelView& view);
 // Sends one mouse event at a point in widget coordinates.
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
                QPoint widgetPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-// Answers every message box with OK and records its string id while alive.
-class MessageRecorder {
-public:
-    MessageRecorder();
-    ~MessageRecorder();
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-    std::vector<int> shown;
-};
 
 } // namespace tiletest
