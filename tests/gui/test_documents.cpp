@@ -1,0 +1,437 @@
+#include "app/CEditorApp.h"
+#include "app/CMainFrame.h"
+#include "check/Exporter.h"
+#include "level/LevelFile.h"
+#include "support/ShellTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace shelltest;
+
+namespace {
+
+constexpr int kNew = 57600;
+constexpr int kOpen = 57601;
+constexpr int kSave = 57603;
+constexpr int kProperties = 32780;
+constexpr int kStrings = 32781;
+constexpr int kExport = 32785;
+constexpr int kValidate = 32786;
+
+const QString kSample = QStringLiteral(TESSEL_SOURCE_DIR "/examples/first-steps.gvl");
+
+std::string Native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A stand-in for "the level as the designer sees it": every stored field
+// and the three document flags.
+struct Snapshot {
+    std::string bytes;
+    std::string filePath;
+    bool isOpen;
+    bool isModified;
+    int tileCount;
+    bool backgroundShown;
+
+    explicit Snapshot(const CLevelView& view)
+        : bytes(view.level.isOpen ? LevelFile::Serialize(view.level) : std::string()),
+          filePath(view.level.filePath), isOpen(view.level.isOpen),
+          isModified(view.level.isModified), tileCount(view.backgroundStrip.tileCount),
+          backgroundShown(view.backgroundPalette.isVisible()) {}
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+void Click(CDialog& dialog, int id) {
+    QTest::mouseClick(qobject_cast<QWidget*>(dialog.GetDlgItem(id)), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempCurrentFolder> folder;
+    std::unique_ptr<CEditorApp> app;
+    CMainFrame* frame = nullptr;
+    CLevelView* view = nullptr;
+
+    // Picks a background tile in its palette and clicks a cell with the mouse.
+    void Paint(int column, int row, int tile) {
+        QTest::mouseClick(&view->backgroundPalette, Qt::LeftButton, {},
+                          CTilePalette::TilePosition(tile) + QPoint(3, 3));
+        QCOMPARE(view->backgroundPalette.selected, tile);
+        const QPoint cell(column * view->cellWidth + 3, row * view->cellHeight + 3);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->ClientRect().topLeft() + cell);
+    }
+
+    int Cell(int column, int row) const { return view->level.background[column][row]; }
+
+    // A fresh level with one painted cell, modified and never saved.
+    void NewPaintedLevel() {
+        QVERIFY(frame->RouteCommand(kNew));
+        Paint(2, 3, 3);
+        QCOMPARE(Cell(2, 3), 3);
+        QVERIFY(view->level.isModified);
+    }
+
+    QString CopySample(const QString& name) {
+        const QString path = folder->File(name);
+        QFile::copy(kSample, path);
+        return path;
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TempCurrentFolder>(7);
+        app = std::make_unique<CEditorApp>();
+        QVERIFY(app->InitInstance());
+        frame = app->MainFrame();
+        view = &frame->levelView;
+    }
+    void cleanup() {
+        app.reset();
+        folder.reset();
+    }
+
+    // The designer's first session: New, paint, Save (through Save As), paint
+    // and Save again in place, New, then Open of the saved file.
+    void newPaintSaveAndOpen() {
+        MessageScript messages;
+        FileDialogScript files;
+        QVERIFY(view->foregroundPalette.isVisible());
+        QVERIFY(!view->backgroundPalette.isVisible());
+
+        NewPaintedLevel();
+        QCOMPARE(view->level.width, 32);
+        QCOMPARE(view->level.title, std::string("New Level"));
+        QCOMPARE(view->level.filePath, std::string());
+        QVERIFY(view->backgroundPalette.isVisible());
+        QCOMPARE(view->backgroundStrip.tileCount, 7);
+        QVERIFY(frame->Action(kSave)->isEnabled());
+
+        files.answers = {QStringLiteral("first")};
+        QVERIFY(frame->RouteCommand(kSave));
+        QCOMPARE(files.requests.size(), std::size_t{1});
+        const FileRequest& saveAs = files.requests[0];
+        QVERIFY(!saveAs.open);
+        QCOMPARE(saveAs.defaultExtension, QStringLiteral("gvl"));
+        QCOMPARE(saveAs.initialName, QString());
+        QCOMPARE(saveAs.flags, 14u);
+        QCOMPARE(saveAs.filter,
+                 QStringLiteral("Gravel-Rush Level (*.gvl)|*.gvl|All Files (*.*)|*.*||"));
+        const QString saved = folder->File(QStringLiteral("first.gvl"));
+        QCOMPARE(view->level.filePath, Native(saved));
+        QVERIFY(!view->level.isModified);
+        QCOMPARE(ReadFile(saved).size(), 2138);
+
+        Paint(4, 4, 5);
+        QVERIFY(frame->RouteCommand(kSave)); // in place, without a dialog
+        QCOMPARE(files.requests.size(), std::size_t{1});
+        QVERIFY(!view->level.isModified);
+        const QByteArray written = ReadFile(saved);
+        QCOMPARE(written.toStdString(), LevelFile::Serialize(view->level));
+
+        QVERIFY(frame->RouteCommand(kNew)); // not modified: no question
+        QCOMPARE(Cell(2, 3), 0);
+        QCOMPARE(view->level.filePath, std::string());
+
+        messages.answers = {MessageAnswer::No};
+        files.answers = {saved};
+        QVERIFY(frame->RouteCommand(kOpen));
+        QCOMPARE(messages.shown, std::vector<int>{61204});
+        const FileRequest& open = files.requests.back();
+        QVERIFY(open.open);
+        QCOMPARE(open.defaultExtension, QStringLiteral("gvl"));
+        QCOMPARE(open.flags, 4108u);
+        QCOMPARE(Cell(2, 3), 3);
+        QCOMPARE(Cell(4, 4), 5);
+        QVERIFY(!view->level.isModified);
+        QCOMPARE(view->level.filePath, Native(saved));
+        QCOMPARE(view->level.tileMapPath, std::string("tilemap.bmp"));
+        QCOMPARE(view->backgroundPalette.selected, 0);
+
+        QVERIFY(frame->RouteCommand(kSave));
+        QCOMPARE(ReadFile(saved), written);
+    }
+
+    // A level opened, looked at in every dialog (OK, nothing typed) and saved
+    // is byte-identical to its file.
+    void openAndSaveWithoutEditsIsByteIdentical() {
+        MessageScript messages;
+        FileDialogScript files;
+        const QString path = CopySample(QStringLiteral("sample.gvl"));
+        const QByteArray original = ReadFile(path);
+        files.answers = {path};
+        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(view->level.isOpen);
+        DialogScript dialogs([](CDialog& dialog) {
+            if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1007))) {
+                for (int i = 1; i < combo->count(); ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+            }
+            Click(dialog, CDialog::IDOK);
+        });
+        for (const int id : {kProperties, kStrings, 32784})
+            QVERIFY(frame->RouteCommand(id));
+        QVERIFY(view->level.isModified);
+        QVERIFY(frame->RouteCommand(kSave));
+        QCOMPARE(ReadFile(path), original);
+        QVERIFY(messages.shown.empty());
+    }
+
+    // The save question on New, Open and closing: Cancel, No, and Yes with a
+    // Save As that is cancelled, fails or succeeds.
+    void saveQuestion_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveAs"); // "" cancels the dialog
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QList<int>>("messages");
+        const int yes = int(MessageAnswer::Yes);
+        const int no = int(MessageAnswer::No);
+        const int cancel = int(MessageAnswer::Cancel);
+        const QString good = QStringLiteral("kept");
+        const QString bad = QStringLiteral("missing/kept");
+        for (const char* c : {"new", "open", "close"}) {
+            const QString command = QString::fromLatin1(c);
+            QTest::addRow("%s, cancel", c)
+                << command << cancel << QString() << false << QList<int>{61204};
+            QTest::addRow("%s, no", c) << command << no << QString() << true << QList<int>{61204};
+            QTest::addRow("%s, yes, save as cancelled", c)
+                << command << yes << QString() << false << QList<int>{61204};
+            QTest::addRow("%s, yes, save failed", c)
+                << command << yes << bad << false << QList<int>{61204, 61207};
+            QTest::addRow("%s, yes, saved", c)
+                << command << yes << good << true << QList<int>{61204};
+        }
+    }
+    void saveQuestion() {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, goesOn);
+        QFETCH(QList<int>, messages);
+        const QString sample = CopySample(QStringLiteral("sample.gvl"));
+        NewPaintedLevel();
+
+        MessageScript script;
+        FileDialogScript files;
+        script.answers = {MessageAnswer(answer)};
+        if (answer == int(MessageAnswer::Yes))
+            files.answers.push_back(saveAs.isEmpty() ? std::nullopt : std::optional(saveAs));
+        files.answers.push_back(sample); // the level to open
+        bool closed = false;
+        if (command == QLatin1String("close"))
+            closed = frame->close();
+        else
+            QVERIFY(frame->RouteCommand(command == QLatin1String("new") ? kNew : kOpen));
+
+        QCOMPARE(QList<int>(script.shown.begin(), script.shown.end()), messages);
+        const bool saved = QFile::exists(folder->File(QStringLiteral("kept.gvl")));
+        QCOMPARE(saved, saveAs == QLatin1String("kept"));
+        if (command == QLatin1String("close")) {
+            QCOMPARE(closed, goesOn);
+            QCOMPARE(frame->isVisible(), !goesOn);
+        } else if (goesOn && command == QLatin1String("new")) {
+            QCOMPARE(Cell(2, 3), 0);
+            QCOMPARE(view->level.filePath, std::string());
+        } else if (goesOn) {
+            QCOMPARE(view->level.filePath, Native(sample));
+            QVERIFY(!view->level.isModified);
+        }
+        if (!goesOn) {
+            QCOMPARE(Cell(2, 3), 3);
+            QVERIFY(view->level.isModified);
+            QCOMPARE(view->level.filePath, std::string());
+            QVERIFY(frame->isVisible());
+        }
+    }
+
+    // Open with No and a cancelled file dialog keeps the modified level.
+    void openCancelledAfterNoKeepsTheLevel() {
+        NewPaintedLevel();
+        MessageScript messages;
+        FileDialogScript files;
+        messages.answers = {MessageAnswer::No};
+        files.answers = {std::nullopt};
+        const Snapshot before(*view);
+        QVERIFY(frame->RouteCommand(kOpen));
+        QCOMPARE(files.requests.size(), std::size_t{1});
+        QVERIFY(Snapshot(*view) == before);
+    }
+
+    // Every failure leaves the level, the strip and the palettes as they were.
+    void failuresChangeNothing() {
+        MessageScript messages;
+        FileDialogScript files;
+
+        // No tile map: New shows the strip's message and installs nothing.
+        QFile::rename(QStringLiteral("tilemap.bmp"), QStringLiteral("away.bmp"));
+        QVERIFY(frame->RouteCommand(kNew));
+        QCOMPARE(messages.shown, std::vector<int>{61205});
+        QVERIFY(!view->level.isOpen);
+        QVERIFY(!view->backgroundPalette.isVisible());
+        QFile::rename(QStringLiteral("away.bmp"), QStringLiteral("tilemap.bmp"));
+
+        NewPaintedLevel();
+        const Snapshot before(*view);
+
+        // A file cut short.
+        const QString sample = CopySample(QStringLiteral("sample.gvl"));
+        const QString cut = folder->File(QStringLiteral("cut.gvl"));
+        QFile cutFile(cut);
+        QVERIFY(cutFile.open(QIODevice::WriteOnly));
+        cutFile.write(ReadFile(sample).left(100));
+        cutFile.close();
+        messages.shown.clear();
+        messages.answers = {MessageAnswer::No};
+        files.answers = {cut};
+        QVERIFY(frame->RouteCommand(kOpen));
+        QCOMPARE(messages.shown, (std::vector<int>{61204, 61208}));
+        QVERIFY(Snapshot(*view) == before);
+
+        // A good file without a tile map to show it with.
+        QFile::remove(QStringLiteral("tilemap.bmp"));
+        messages.shown.clear();
+        messages.answers = {MessageAnswer::No};
+        files.answers = {sample};
+        QVERIFY(frame->RouteCommand(kOpen));
+        QCOMPARE(messages.shown, (std::vector<int>{61204, 61205, 61208}));
+        QVERIFY(Snapshot(*view) == before);
+
+        // New with the tile map gone: only the strip's message.
+        messages.shown.clear();
+        messages.answers = {MessageAnswer::No};
+        QVERIFY(frame->RouteCommand(kNew));
+        QCOMPARE(messages.shown, (std::vector<int>{61204, 61205}));
+        QVERIFY(Snapshot(*view) == before);
+
+        // A save into a folder that is gone.
+        files.answers = {QStringLiteral("gone/level")};
+        messages.shown.clear();
+        QVERIFY(frame->RouteCommand(kSave));
+        QCOMPARE(messages.shown, std::vector<int>{61207});
+        QVERIFY(Snapshot(*view) == before);
+    }
+
+    void validateAndExport() {
+        MessageScript messages;
+        FileDialogScript files;
+
+        // A new level has no player 1 start: it fails, and Export stops.
+        NewPaintedLevel();
+        QVERIFY(frame->RouteCommand(kValidate));
+        QCOMPARE(messages.shown, std::vector<int>{61209});
+        const QByteArray failedLog = ReadFile(QStringLiteral("valid.log"));
+        QVERIFY(failedLog.contains("Validating map data..."));
+        QVERIFY(failedLog.contains("Player 1 start location must exist for 1-player mode"));
+        QVERIFY(frame->RouteCommand(kExport));
+        QCOMPARE(messages.shown, (std::vector<int>{61209, 61209}));
+        QVERIFY(files.requests.empty());
+
+        // The finished sample passes and exports.
+        messages.answers = {MessageAnswer::No};
+        files.answers = {CopySample(QStringLiteral("sample.gvl"))};
+        QVERIFY(frame->RouteCommand(kOpen));
+        messages.shown.clear();
+        QVERIFY(frame->RouteCommand(kValidate));
+        QCOMPARE(messages.shown, std::vector<int>{61210});
+        QVERIFY(!ReadFile(QStringLiteral("valid.log")).contains("Error"));
+
+        files.answers = {QStringLiteral("Level One")};
+        QVERIFY(frame->RouteCommand(kExport));
+        const FileRequest& exportRequest = files.requests.back();
+        QVERIFY(!exportRequest.open);
+        QCOMPARE(exportRequest.defaultExtension, QStringLiteral("cpp"));
+        QCOMPARE(exportRequest.initialName, QString());
+        QCOMPARE(exportRequest.flags, 14u);
+        QCOMPARE(exportRequest.filter,
+                 QStringLiteral("C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||"));
+        const std::optional<std::string> source = ExportSource(view->level, "Level One.cpp");
+        QVERIFY(source);
+        QCOMPARE(ReadFile(folder->File(QStringLiteral("Level One.cpp"))).toStdString(), *source);
+        QCOMPARE(messages.shown, std::vector<int>{61210}); // success shows nothing
+        QVERIFY(!view->level.isModified);
+
+        files.answers = {std::nullopt};
+        QVERIFY(frame->RouteCommand(kExport));
+        files.answers = {QStringLiteral("gone/level")};
+        QVERIFY(frame->RouteCommand(kExport));
+        QCOMPARE(messages.shown, (std::vector<int>{61210, 61211}));
+    }
+
+    void levelPropertiesThroughItsCommand() {
+        QVERIFY(frame->RouteCommand(kNew));
+        view->level.playersAllowed = {2, 0, 1, 0}; // as a file may hold them
+        view->level.isModified = false;
+
+        DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
+        QVERIFY(frame->RouteCommand(kProperties));
+        QVERIFY(!view->level.isModified);
+        QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
+
+        DialogScript ok([](CDialog& dialog) {
+            QVERIFY(qobject_cast<QCheckBox*>(dialog.GetDlgItem(1010))->isChecked());
+            Type(dialog.GetDlgItem(1004), QStringLiteral("!"));
+            Click(dialog, CDialog::IDOK);
+        });
+        QVERIFY(frame->RouteCommand(kProperties));
+        QVERIFY(view->level.isModified);
+        QCOMPARE(view->level.title, std::string("!New Level"));
+        QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
+
+        DialogScript none([](CDialog& dialog) {
+            for (const int id : {1010, 1012})
+                QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
+            Click(dialog, CDialog::IDOK);
+        });
+        QVERIFY(frame->RouteCommand(kProperties));
+        QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+    }
+
+    // Either closing of Edit Strings marks the level modified; the dialog
+    // reopens on its last slot, also after New.
+    void stringsThroughItsCommand() {
+        MessageScript messages;
+        QVERIFY(frame->RouteCommand(kNew));
+        view->level.isModified = false;
+        DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
+        QVERIFY(frame->RouteCommand(kStrings));
+        QVERIFY(view->level.isModified);
+
+        DialogScript type([](CDialog& dialog) {
+            auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1007));
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+            Type(dialog.GetDlgItem(1009), QStringLiteral("five"));
+            Click(dialog, CDialog::IDOK);
+        });
+        QVERIFY(frame->RouteCommand(kStrings));
+        QCOMPARE(view->level.strings[5], std::string("five"));
+
+        messages.answers = {MessageAnswer::No};
+        QVERIFY(frame->RouteCommand(kNew));
+        DialogScript look([](CDialog& dialog) {
+            QCOMPARE(qobject_cast<QComboBox*>(dialog.GetDlgItem(1007))->currentIndex(), 5);
+            QCOMPARE(qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(1009))->toPlainText(),
+                     QString());
+            Click(dialog, CDialog::IDOK);
+        });
+        QVERIFY(frame->RouteCommand(kStrings));
+        QCOMPARE(view->level.strings[5], std::string());
+    }
+};
+
+QTEST_MAIN(TestDocuments)
+#include "test_documents.moc"
