@@ -1,6 +1,7 @@
 #include "support/TileTestSupport.h"
 #include "view/CLevelView.h"
 
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -73,6 +74,7 @@ private slots:
     // Scrolling and commands
     void scrollCodes_data();
     void scrollCodes();
+    void barActionsScrollLive();
     void zoomKeepsScrollPixels();
     void barsAppearTogetherWhenOneNeedsTheOther();
     void commandsFollowTheirEnabledState();
@@ -314,6 +316,28 @@ void TestLevelView::scrollCodes() {
     view->ApplyScrollCode(Qt::Horizontal, code, thumb);
     QCOMPARE(view->scrollX, expected);
     QCOMPARE(view->ScrollState(Qt::Horizontal).position, expected);
+}
+
+void TestLevelView::barActionsScrollLive() {
+    OpenTestLevel(*view, 64, 64, QSize(300, 200), 2);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* child : view->findChildren<QScrollBar*>())
+        if (child->orientation() == Qt::Vertical)
+            bar = child;
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(view->scrollY, 16);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(view->scrollY, 216);
+    // Dragging the thumb moves the map while the thumb moves.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(500);
+    QCOMPARE(view->scrollY, 500);
+    bar->setSliderPosition(5000);
+    QCOMPARE(view->scrollY, 2048 - 199);
+    bar->setSliderDown(false);
+    QCOMPARE(GrabClient(*view).pixel(10, 199), kWhite);
 }
 
 void TestLevelView::zoomKeepsScrollPixels() {
