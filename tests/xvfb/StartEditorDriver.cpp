@@ -1,0 +1,133 @@
+// Starts the editor on the X display of the environment (an Xvfb server in
+// the tests), waits until its main window is shown, asks the window to close
+// as a window manager's close box does, and expects the editor to end
+// cleanly. Usage: tessel_xvfb_driver <editor> <working folder>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const kTitle = "CODENAME: Gravel-Rush Level Editor";
+constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr auto kExitTimeout = std::chrono::seconds(20);
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+bool HasTitle(Display* display, Window window) {
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name)
+        return false;
+    const bool match = std::strcmp(name, kTitle) == 0;
+    XFree(name);
+    return match;
+}
+
+// The first viewable window below root that carries the editor's title.
+Window FindShownWindow(Display* display, Window root) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (HasTitle(display, children[i]) &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+        else
+            found = FindShownWindow(display, children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void SendClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Waits for the child; true when it ended by itself with status 0.
+bool WaitForCleanExit(pid_t child, std::chrono::seconds timeout, int& status) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::this_thread::sleep_for(kPoll);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <editor> <working folder>\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(argv[2]) != 0)
+            _exit(127);
+        unsetenv("QT_QPA_PLATFORM"); // the real X11 window, not offscreen
+        execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    Window window = 0;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!window && std::chrono::steady_clock::now() < end) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            std::fprintf(stderr, "the editor ended before showing its window\n");
+            return 1;
+        }
+        window = FindShownWindow(display, DefaultRootWindow(display));
+        if (!window)
+            std::this_thread::sleep_for(kPoll);
+    }
+    if (!window) {
+        std::fprintf(stderr, "no window titled \"%s\" was shown\n", kTitle);
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return 1;
+    }
+    std::printf("main window 0x%lx shown; closing it\n", window);
+    SendClose(display, window);
+    const bool clean = WaitForCleanExit(child, kExitTimeout, status);
+    XCloseDisplay(display);
+    if (!clean) {
+        std::fprintf(stderr, "the editor did not end cleanly (status %d)\n", status);
+        return 1;
+    }
+    std::printf("the editor ended cleanly\n");
+    return 0;
+}
