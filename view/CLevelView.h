@@ -4,6 +4,7 @@
 #include "dialogs/CNewLevelDlg.h"
 #include "dialogs/CScriptsDlg.h"
 #include "dialogs/CStringsDlg.h"
+#include "level/FileOps.h"
 #include "level/LevelData.h"
 #include "view/CTilePalette.h"
 #include "view/ScrollInfo.h"
@@ -124,6 +125,10 @@ public:
     // Checks the level and writes "valid.log" in the current folder; true
     // when the level passed. An unwritable log does not change the outcome.
     bool ValidateLevel();
+
+    // The file calls that saving and export go through; tests put
+    // failures in. Not owned.
+    FileOps* fileOps = &FileOps::Default();
 
     // The parameters New uses; never shown.
     CNewLevelDlg newLevelDialog;

@@ -117,7 +117,7 @@ bool CLevelView::QueryCloseLevel() {
 }
 
 bool CLevelView::SaveLevelFile(const QString& path) {
-    return LevelFile::Write(level, ToNativePath(path));
+    return LevelFile::Write(level, ToNativePath(path), *fileOps);
 }
 
 bool CLevelView::LoadLevelFile(const QString& path) {
@@ -224,7 +224,8 @@ void CLevelView::OnFileExport() {
                        QString::fromLatin1(CFileDialog::kSourceFilter), this);
     if (!dialog.DoModal())
         return;
-    if (!ExportLevel(level, ToNativePath(dialog.GetPathName()), ToNativePath(dialog.GetFileName())))
+    if (!ExportLevel(level, ToNativePath(dialog.GetPathName()), ToNativePath(dialog.GetFileName()),
+                     *fileOps))
         CMessageBox::Show(kExportFailed, MessageButtons::Ok, this);
 }
 
