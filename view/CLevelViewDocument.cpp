@@ -46,6 +46,15 @@ QString FromNativePath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// The Open and Save As dialogs: the level filter, "gvl", starting at the
+// level's own file; neither changes the current folder.
+CFileDialog LevelFileDialog(bool open, const LevelData& level, QWidget* owner) {
+    const unsigned flags = open ? CFileDialog::FileMustExist : CFileDialog::OverwritePrompt;
+    return CFileDialog(open, QStringLiteral("gvl"), FromNativePath(level.filePath),
+                       flags | CFileDialog::NoChangeDir | CFileDialog::HideReadOnly,
+                       QString::fromLatin1(CFileDialog::kLevelFilter), owner);
+}
+
 } // namespace
 
 bool CLevelView::OnDocumentCommand(int id) {
@@ -152,10 +161,7 @@ void CLevelView::OnFileNew() {
 void CLevelView::OnFileOpen() {
     if (!QueryCloseLevel())
         return;
-    CFileDialog dialog(true, QStringLiteral("gvl"), FromNativePath(level.filePath),
-                       CFileDialog::FileMustExist | CFileDialog::NoChangeDir |
-                           CFileDialog::HideReadOnly,
-                       QString::fromLatin1(CFileDialog::kLevelFilter), this);
+    CFileDialog dialog = LevelFileDialog(true, level, this);
     if (!dialog.DoModal())
         return;
     if (!LoadLevelFile(dialog.GetPathName())) {
@@ -188,10 +194,7 @@ void CLevelView::OnFileSave() {
 void CLevelView::OnFileSaveAs() {
     if (!level.isOpen)
         return;
-    CFileDialog dialog(false, QStringLiteral("gvl"), FromNativePath(level.filePath),
-                       CFileDialog::OverwritePrompt | CFileDialog::NoChangeDir |
-                           CFileDialog::HideReadOnly,
-                       QString::fromLatin1(CFileDialog::kLevelFilter), this);
+    CFileDialog dialog = LevelFileDialog(false, level, this);
     if (!dialog.DoModal())
         return;
     if (SaveLevelFile(dialog.GetPathName())) {

@@ -38,6 +38,14 @@ void PickSlot(CDialog& dialog, int index) {
         QTest::keyClick(combo, Qt::Key_Up);
 }
 
+// The combo box names count slots, from first to last.
+void CheckSlotNames(CDialog& dialog, int count, const char* first, const char* last) {
+    auto* combo = Item<QComboBox>(dialog, 1007);
+    QCOMPARE(combo->count(), count);
+    QCOMPARE(combo->itemText(0), QString::fromLatin1(first));
+    QCOMPARE(combo->itemText(count - 1), QString::fromLatin1(last));
+}
+
 QString SlotText(CDialog& dialog) {
     return Item<QPlainTextEdit>(dialog, 1009)->toPlainText();
 }
@@ -237,10 +245,7 @@ private slots:
         level.strings[5] = "five";
         CStringsDlg strings(level);
         const int result = Run(strings, [](CDialog& dialog) {
-            auto* combo = Item<QComboBox>(dialog, 1007);
-            QCOMPARE(combo->count(), 32);
-            QCOMPARE(combo->itemText(0), QStringLiteral("String 0"));
-            QCOMPARE(combo->itemText(31), QStringLiteral("String 31"));
+            CheckSlotNames(dialog, 32, "String 0", "String 31");
             Type(Item<QPlainTextEdit>(dialog, 1009), QStringLiteral("zero"));
             PickSlot(dialog, 5);
             QCOMPARE(SlotText(dialog), QStringLiteral("five"));
@@ -268,10 +273,7 @@ private slots:
         level.scripts[15] = "hidden";
         CScriptsDlg scripts(level);
         const int result = Run(scripts, [](CDialog& dialog) {
-            auto* combo = Item<QComboBox>(dialog, 1007);
-            QCOMPARE(combo->count(), 15);
-            QCOMPARE(combo->itemText(0), QStringLiteral("Script 1"));
-            QCOMPARE(combo->itemText(14), QStringLiteral("Script 15"));
+            CheckSlotNames(dialog, 15, "Script 1", "Script 15");
             PickSlot(dialog, 2);
             auto* edit = Item<QPlainTextEdit>(dialog, 1009);
             Type(edit, QStringLiteral("if a"));

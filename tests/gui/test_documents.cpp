@@ -52,6 +52,15 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+// A save dialog as Save As and Export show it: no initial name, flags 14.
+void CheckSaveRequest(const FileRequest& request, const char* extension, const char* filter) {
+    QVERIFY(!request.open);
+    QCOMPARE(request.defaultExtension, QString::fromLatin1(extension));
+    QCOMPARE(request.initialName, QString());
+    QCOMPARE(request.flags, 14u);
+    QCOMPARE(request.filter, QString::fromLatin1(filter));
+}
+
 void Click(CDialog& dialog, int id) {
     QTest::mouseClick(qobject_cast<QWidget*>(dialog.GetDlgItem(id)), Qt::LeftButton);
 }
@@ -123,13 +132,8 @@ private slots:
         files.answers = {QStringLiteral("first")};
         QVERIFY(frame->RouteCommand(kSave));
         QCOMPARE(files.requests.size(), std::size_t{1});
-        const FileRequest& saveAs = files.requests[0];
-        QVERIFY(!saveAs.open);
-        QCOMPARE(saveAs.defaultExtension, QStringLiteral("gvl"));
-        QCOMPARE(saveAs.initialName, QString());
-        QCOMPARE(saveAs.flags, 14u);
-        QCOMPARE(saveAs.filter,
-                 QStringLiteral("Gravel-Rush Level (*.gvl)|*.gvl|All Files (*.*)|*.*||"));
+        CheckSaveRequest(files.requests[0], "gvl",
+                         "Gravel-Rush Level (*.gvl)|*.gvl|All Files (*.*)|*.*||");
         const QString saved = folder->File(QStringLiteral("first.gvl"));
         QCOMPARE(view->level.filePath, Native(saved));
         QVERIFY(!view->level.isModified);
@@ -351,13 +355,8 @@ private slots:
 
         files.answers = {QStringLiteral("Level One")};
         QVERIFY(frame->RouteCommand(kExport));
-        const FileRequest& exportRequest = files.requests.back();
-        QVERIFY(!exportRequest.open);
-        QCOMPARE(exportRequest.defaultExtension, QStringLiteral("cpp"));
-        QCOMPARE(exportRequest.initialName, QString());
-        QCOMPARE(exportRequest.flags, 14u);
-        QCOMPARE(exportRequest.filter,
-                 QStringLiteral("C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||"));
+        CheckSaveRequest(files.requests.back(), "cpp",
+                         "C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||");
         const std::optional<std::string> source = ExportSource(view->level, "Level One.cpp");
         QVERIFY(source);
         QCOMPARE(ReadFile(folder->File(QStringLiteral("Level One.cpp"))).toStdString(), *source);
