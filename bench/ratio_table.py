@@ -93,6 +93,14 @@ def verdict(row):
     return "yes" if row["ratio"] <= row["goal"] else "no"
 
 
+def format_ratio(ratio):
+    # Three decimals near the goals, so that a printed value never looks met
+    # when it is not.
+    if ratio is None:
+        return "pending"
+    return f"{ratio:.3f}" if ratio < 10 else f"{ratio:.1f}"
+
+
 def print_table(table, footnote):
     header = ["benchmark", "baseline", "ratio", "goal", "met"]
     lines = [header]
@@ -100,7 +108,7 @@ def print_table(table, footnote):
         lines.append([
             row["name"],
             row["baseline"],
-            "pending" if row["ratio"] is None else f"{row['ratio']:.2f}",
+            format_ratio(row["ratio"]),
             "report" if row["goal"] is None else f"<= {row['goal']:g}",
             verdict(row),
         ])
