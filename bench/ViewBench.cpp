@@ -67,6 +67,13 @@ void Paint(const CLevelView& view, QImage& image) {
     view.PaintClient(painter, image.size());
 }
 
+// Paints view into an image of size, once per iteration.
+void PaintRepeatedly(benchmark::State& state, const CLevelView& view, const QSize& size) {
+    QImage image = DisplayImage(size);
+    for (auto _ : state)
+        Paint(view, image);
+}
+
 const LevelData& LargeLevel() {
     static const LevelData level = BenchLevels::FullLevel(kLargeSide, kLargeSide, kBackgroundTiles);
     return level;
@@ -89,10 +96,7 @@ void RepaintScreen(benchmark::State& state) {
     const int zoom = int(state.range(0));
     const int cell = TileStrip::kTileSize * zoom;
     const int scroll = 1000 * cell + cell / 2;
-    auto view = MakeView(LargeLevel(), zoom, kScreen, scroll, scroll);
-    QImage image = DisplayImage(kScreen);
-    for (auto _ : state)
-        Paint(*view, image);
+    PaintRepeatedly(state, *MakeView(LargeLevel(), zoom, kScreen, scroll, scroll), kScreen);
 }
 BENCHMARK(RepaintScreen)
     ->Name("View/Repaint1920x1080")
@@ -103,17 +107,14 @@ BENCHMARK(RepaintScreen)
 // The same 32 x 32 cells in view, from a level of that size or from the
 // middle of a large one.
 std::unique_ptr<CLevelView> SmallView(int side) {
-    const LevelData level =
+    LevelData level =
         side == kLargeSide ? LargeLevel() : BenchLevels::FullLevel(side, side, kBackgroundTiles);
     const int scroll = side == kLargeSide ? (kLargeSide / 2) * TileStrip::kTileSize : 0;
-    return MakeView(level, 1, kSmallView, scroll, scroll);
+    return MakeView(std::move(level), 1, kSmallView, scroll, scroll);
 }
 
 void RepaintVisible(benchmark::State& state) {
-    auto view = SmallView(int(state.range(0)));
-    QImage image = DisplayImage(kSmallView);
-    for (auto _ : state)
-        Paint(*view, image);
+    PaintRepeatedly(state, *SmallView(int(state.range(0))), kSmallView);
 }
 BENCHMARK(RepaintVisible)
     ->Name("View/RepaintVisible")
