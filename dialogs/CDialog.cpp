@@ -49,6 +49,24 @@ protected:
     }
 };
 
+// The templates were measured with a narrower font than most of this
+// platform's: a static text that does not fit its rectangle gets a smaller
+// font rather than losing its last words.
+void FitLabelText(QLabel& label, const QSize& size) {
+    constexpr qreal kSmallestPoint = 6.0;
+    QFont font = label.font();
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, size.width(), 10000),
+                                 int(label.alignment()) | Qt::TextWordWrap, label.text());
+        return needed.width() <= size.width() && needed.height() <= size.height();
+    };
+    while (!fits() && font.pointSizeF() > kSmallestPoint)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+}
+
 QWidget* CreateControl(const DialogControlResource& control, QDialog& parent,
                        const DialogBaseUnits& units) {
     const QRect rect = units.ToPixels(control.rect);
@@ -65,7 +83,9 @@ QWidget* CreateControl(const DialogControlResource& control, QDialog& parent,
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignTop |
                             (kind == QLatin1String("ctext") ? Qt::AlignHCenter : Qt::AlignLeft));
-        widget = label;
+        label->setGeometry(rect);
+        FitLabelText(*label, rect.size());
+        return label;
     } else if (kind == QLatin1String("icon")) {
         auto* label = new QLabel(&parent);
         label->setPixmap(CResources::Icon(control.icon).pixmap(32, 32));
