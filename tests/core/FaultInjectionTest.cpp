@@ -5,7 +5,7 @@
 #include "check/Exporter.h"
 #include "check/Validator.h"
 #include "level/LevelFile.h"
-#include "support/FaultyFileOps.h"
+#include "support/FileFaults.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,45 +39,6 @@ LevelData ExportableLevel() {
 }
 
 using Writer = std::function<bool(const std::string& target, FileOps& ops)>;
-
-std::string FailureName(const FaultyFileOps& ops) {
-    if (ops.failWriteAfter >= 0)
-        return "write failing after " + std::to_string(ops.failWriteAfter) + " bytes";
-    if (ops.failWriteCall >= 0)
-        return "write call " + std::to_string(ops.failWriteCall) + " failing";
-    if (ops.failFlush)
-        return "flush failing";
-    if (ops.failClose)
-        return "close failing";
-    return "rename failing";
-}
-
-// The failures a writer of `size` bytes can meet: with short writes of
-// `chunk` bytes, each write call in turn; a write that fails after each of
-// the first 512 byte offsets, then after every 61st and the last; the flush;
-// the close; the rename.
-std::vector<FaultyFileOps> EveryFailure(std::size_t size, long chunk) {
-    std::vector<FaultyFileOps> faults;
-    for (std::size_t k = 0; k < size; k += k < 512 ? 1 : 61) {
-        faults.emplace_back();
-        faults.back().failWriteAfter = long(k);
-    }
-    faults.emplace_back();
-    faults.back().failWriteAfter = long(size) - 1;
-    const long calls = (long(size) + chunk - 1) / chunk;
-    for (long n = 0; n < calls; ++n) {
-        faults.emplace_back();
-        faults.back().maxWriteSize = chunk;
-        faults.back().failWriteCall = n;
-    }
-    for (int step = 0; step < 3; ++step) {
-        faults.emplace_back();
-        faults.back().failFlush = step == 0;
-        faults.back().failClose = step == 1;
-        faults.back().failRename = step == 2;
-    }
-    return faults;
-}
 
 // Runs the writer against every failure, over an old file and where there is
 // none: it reports false, the old file keeps every byte (or stays absent)
