@@ -120,9 +120,10 @@ public:
             return Refuse("width", "expected an integer 0.." + std::to_string(maximum));
         if (!IsInteger(document["height"], 0, maximum))
             return Refuse("height", "expected an integer 0.." + std::to_string(maximum));
-        level.AllocateLayers(document["width"].get<int>(), document["height"].get<int>());
-        if (!Layer(document["background"], "background", level.background) ||
-            !Layer(document["foreground"], "foreground", level.foreground))
+        level.width = document["width"].get<int>();
+        level.height = document["height"].get<int>();
+        if (!Layer(document["background"], "background", level, level.background) ||
+            !Layer(document["foreground"], "foreground", level, level.foreground))
             return false;
 
         return Texts(document["strings"], "strings", level.strings) &&
@@ -164,15 +165,22 @@ private:
         return true;
     }
 
-    bool Layer(const json& rows, const std::string& where, CellLayer& layer) {
-        const auto height = std::size_t(layer.height());
-        const auto width = std::size_t(layer.width());
+    // The layer is allocated only once the document shows all its rows and
+    // cells, so that a short document cannot make the reader reserve memory
+    // for a level it does not hold.
+    bool Layer(const json& rows, const std::string& where, const LevelData& level,
+               CellLayer& layer) {
+        const auto height = std::size_t(level.height);
+        const auto width = std::size_t(level.width);
         if (!ArrayOf(rows, where, height, "rows"))
             return false;
         for (std::size_t y = 0; y < height; ++y) {
-            const std::string rowWhere = where + "[" + std::to_string(y) + "]";
-            if (!ArrayOf(rows[y], rowWhere, width, "cells"))
+            if (!ArrayOf(rows[y], where + "[" + std::to_string(y) + "]", width, "cells"))
                 return false;
+        }
+        layer = CellLayer(level.width, level.height);
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::string rowWhere = where + "[" + std::to_string(y) + "]";
             for (std::size_t x = 0; x < width; ++x) {
                 if (!Byte(rows[y][x], rowWhere + "[" + std::to_string(x) + "]",
                           layer[int(x)][int(y)]))

@@ -156,3 +156,21 @@ TEST(LevelJson, RefusesBrokenJsonSayingWhere) {
         EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << read.error;
     }
 }
+
+// A few hundred bytes that declare the largest size but hold no cells are
+// refused from their shape alone; the fuzz target of the JSON converter
+// replays this document under a malloc limit that the cells of that size
+// would break.
+TEST(LevelJson, RefusesADeclaredSizeItsRowsDoNotHold) {
+    json document = json::parse(LevelJson::Write(Sized(1, 1)));
+    document["width"] = 16384;
+    document["height"] = 16384;
+    document["background"] = json::array({json::array(), json::array()});
+    LevelJson::ReadResult read = LevelJson::Read(document.dump());
+    EXPECT_FALSE(read.level);
+    EXPECT_EQ(read.error, "background: expected 16384 rows, found 2");
+
+    document["height"] = 2;
+    read = LevelJson::Read(document.dump());
+    EXPECT_EQ(read.error, "background[0]: expected 16384 cells, found 0");
+}
