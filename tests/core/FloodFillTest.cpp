@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <queue>
 #include <random>
 #include <string>
@@ -165,4 +166,101 @@ TEST(FloodFill, HandlesAWholeMapOf4096By4096) {
     EXPECT_EQ(comb[1][0], 1);
     EXPECT_EQ(comb[4094][0], 2);
     EXPECT_EQ(comb[4095][4095], 2);
+}
+
+namespace {
+
+// Cells that differ between two layers of one size: what a fill changed.
+std::size_t ChangedCells(const CellLayer& before, const CellLayer& after) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.cellCount(); ++i)
+        changed += before.data()[i] != after.data()[i];
+    return changed;
+}
+
+// A perfect maze of one-cell corridors (0) between walls (1): rooms at odd
+// positions, carved by a depth-first walk, so each column turns many times.
+CellLayer PerfectMaze(int width, int height, std::mt19937& random) {
+    CellLayer layer(width, height);
+    std::fill_n(layer.data(), layer.cellCount(), std::uint8_t(1));
+    if (width < 3 || height < 3)
+        return layer;
+    std::vector<std::pair<int, int>> path{{1, 1}};
+    layer[1][1] = 0;
+    while (!path.empty()) {
+        const auto [x, y] = path.back();
+        std::vector<std::pair<int, int>> next;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            if (x + dx > 0 && y + dy > 0 && x + dx < width - 1 && y + dy < height - 1 &&
+                layer[x + dx][y + dy] == 1)
+                next.push_back({dx, dy});
+        if (next.empty()) {
+            path.pop_back();
+            continue;
+        }
+        const auto [dx, dy] = next[random() % next.size()];
+        layer[x + dx / 2][y + dy / 2] = 0;
+        layer[x + dx][y + dy] = 0;
+        path.push_back({x + dx, y + dy});
+    }
+    return layer;
+}
+
+// Straight walls of random length along both axes over an open map: long
+// runs that reach past a wide compare's 16 and 32 cells and end anywhere.
+CellLayer RandomWalls(int width, int height, std::mt19937& random) {
+    CellLayer layer(width, height);
+    const int walls = int(random() % 40);
+    for (int i = 0; i < walls; ++i) {
+        const int x = int(random() % unsigned(width));
+        const int y = int(random() % unsigned(height));
+        const bool down = random() % 2 == 0;
+        const auto wall = std::uint8_t(1 + random() % 2);
+        const int length = int(random() % 120);
+        for (int step = 0; step < length && (down ? y + step < height : x + step < width); ++step)
+            (down ? layer[x][y + step] : layer[x + step][y]) = wall;
+    }
+    return layer;
+}
+
+// Noise of a random density: from a few specks to mostly walls.
+CellLayer Noise(int width, int height, std::mt19937& random) {
+    CellLayer layer(width, height);
+    const auto density = unsigned(random() % 100);
+    for (std::size_t i = 0; i < layer.cellCount(); ++i)
+        layer.data()[i] = random() % 100 < density ? 1 : 0;
+    return layer;
+}
+
+} // namespace
+
+TEST(FloodFill, MatchesTheDefinitionOnLargerAndMazeLikeMaps) {
+    using Generator = CellLayer (*)(int, int, std::mt19937&);
+    const std::pair<const char*, Generator> generators[] = {
+        {"perfect maze", PerfectMaze}, {"random walls", RandomWalls}, {"noise", Noise}};
+    std::mt19937 random(98765);
+    for (const auto& [name, generate] : generators)
+        for (int round = 0; round < 120; ++round) {
+            SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
+            const int width = 1 + int(random() % 150);
+            const int height = 1 + int(random() % 150);
+            CellLayer layer = generate(width, height, random);
+            // Mostly start on a corridor, now and then on a wall.
+            int column = 0;
+            int row = 0;
+            for (int tries = 0; tries < 20; ++tries) {
+                column = int(random() % unsigned(width));
+                row = int(random() % unsigned(height));
+                if (layer[column][row] == 0 || random() % 8 == 0)
+                    break;
+            }
+            const auto tile = std::uint8_t(random() % 4);
+
+            const CellLayer before = layer;
+            CellLayer expected = layer;
+            ReferenceFill(expected, column, row, tile);
+            ASSERT_EQ(FloodFillBackground(layer, column, row, tile),
+                      ChangedCells(before, expected));
+            ASSERT_EQ(layer, expected);
+        }
 }
