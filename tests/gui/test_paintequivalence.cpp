@@ -1,0 +1,335 @@
+// Every pixel the map view paints, against a slow painter written straight
+// from the painting rules: per client pixel, the white beyond the map, the
+// grid on each cell's last column and row, the element in the cell's
+// bottom-right corner, else the cell's tile, each tile enlarged by pixel
+// replication and the missing-tile marker for indices beyond the strip.
+
+#include "support/TileTestSupport.h"
+#include "view/CLevelView.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace tiletest;
+
+namespace {
+
+constexpr QRgb kWhite = 0xffffffffu;
+constexpr QRgb kBlack = 0xff000000u;
+constexpr QRgb kMagenta = 0xffff00ffu;
+// Left untouched by painting, so that a stray write shows.
+constexpr QRgb kSentinel = 0xff123456u;
+
+constexpr int kBackgroundTiles = 37;
+constexpr int kElements = 47;
+
+// A strip image of count tiles of random pixels.
+QImage RandomStrip(int count, QRandomGenerator& random) {
+    QImage image(count * 16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+    return image;
+}
+
+// The source pixel that target pixel d of an enlargement from 16 to size
+// shows: the nearest one, and the lower one where d's centre lies exactly
+// between two.
+int SourcePixel(int d, int size) {
+    return ((2 * d + 1) * 16 - 1) / (2 * size);
+}
+
+// Pixel (u, v) of tile index drawn at width x height.
+QRgb TilePixel(const TileStrip& strip, int index, int u, int v, int width, int height) {
+    if (index >= strip.tileCount) {
+        const bool left = u < width / 2;
+        const bool top = v < height / 2;
+        return left == top ? kBlack : kMagenta;
+    }
+    return strip.tiles.pixel(index * 16 + SourcePixel(u, width), SourcePixel(v, height)) |
+           0xff000000u;
+}
+
+QRgb ReferencePixel(const CLevelView& view, int x, int y) {
+    if (!view.level.isOpen)
+        return kWhite;
+    const int cw = view.cellWidth;
+    const int ch = view.cellHeight;
+    const qint64 mapX = qint64(x) + view.scrollX;
+    const qint64 mapY = qint64(y) + view.scrollY;
+    if (mapX >= qint64(view.level.width) * cw || mapY >= qint64(view.level.height) * ch)
+        return kWhite;
+    const int column = int(mapX / cw);
+    const int row = int(mapY / ch);
+    const int u = int(mapX % cw);
+    const int v = int(mapY % ch);
+    if (view.showGrid && (u == cw - 1 || v == ch - 1))
+        return kBlack;
+    const int fgW = std::max(cw / 3, 16);
+    const int fgH = std::max(ch / 3, 16);
+    const int element = view.level.foreground[column][row];
+    if (element != 0 && u >= cw - fgW && v >= ch - fgH)
+        return TilePixel(view.foregroundStrip, element, u - (cw - fgW), v - (ch - fgH), fgW, fgH);
+    return TilePixel(view.backgroundStrip, view.level.background[column][row], u, v, cw, ch);
+}
+
+QImage ReferenceClient(const CLevelView& view, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, ReferencePixel(view, x, y));
+    return image;
+}
+
+// Names the first pixel where the images differ; empty when they agree.
+QString FirstDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1 x %2, expected %3 x %4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16)
+                    .arg(expected.pixel(x, y), 8, 16);
+    return {};
+}
+
+#define COMPARE_IMAGES(actual, expected)                                                           \
+    do {                                                                                           \
+        const QString difference = FirstDifference(actual, expected);                              \
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                    \
+    } while (false)
+
+// Paints the client through PaintClient into an image of format that is
+// margin pixels larger on every side, with the painter moved and clipped
+// to the client as the paint event does; the margin must stay untouched.
+QImage PaintFramed(const CLevelView& view, QSize client, QImage::Format format, int margin) {
+    QImage image(client + QSize(2 * margin, 2 * margin), format);
+    image.fill(kSentinel);
+    {
+        QPainter painter(&image);
+        painter.setClipRect(QRect(QPoint(margin, margin), client));
+        painter.translate(margin, margin);
+        view.PaintClient(painter, client);
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Framed(const QImage& client, int margin) {
+    QImage image(client.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+    image.fill(kSentinel);
+    QPainter painter(&image);
+    painter.drawImage(margin, margin, client);
+    return image;
+}
+
+QImage::Format DisplayFormat() {
+    return QPixmap(1, 1).toImage().format();
+}
+
+} // namespace
+
+class TestPaintEquivalence : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void everyZoomGridAndScroll_data();
+    void everyZoomGridAndScroll();
+    void withoutLevel();
+    void partialClipLeavesTheRestAlone();
+    void emptyForegroundStripDrawsNoElements();
+    void reloadedStripIsPaintedAfresh();
+    void farCornerOfAHugeLevel();
+
+private:
+    CLevelView* view = nullptr;
+    QRandomGenerator random{20240607u};
+};
+
+void TestPaintEquivalence::init() {
+    view = new CLevelView;
+    view->foregroundPalette.hide();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+}
+
+void TestPaintEquivalence::cleanup() {
+    delete view;
+    view = nullptr;
+}
+
+void TestPaintEquivalence::everyZoomGridAndScroll_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QSize>("levelSize");
+    QTest::addColumn<QSize>("client");
+    // Horizontal and vertical scroll positions; -1 stands for the largest.
+    QTest::addColumn<QPoint>("scroll");
+
+    struct Case {
+        const char* name;
+        QSize levelSize;
+        QSize client;
+        QPoint scroll;
+    };
+    const Case cases[] = {
+        {"level inside client", {5, 3}, {203, 117}, {0, 0}},
+        {"odd scroll, cut cells", {70, 45}, {203, 117}, {37, 29}},
+        {"scrolled to the end", {70, 45}, {203, 117}, {-1, -1}},
+        {"tall narrow client", {40, 90}, {17, 301}, {101, -1}},
+        {"one pixel client", {9, 9}, {1, 1}, {5, 3}},
+        {"end in one direction", {33, 20}, {150, 140}, {-1, 13}},
+    };
+    for (int zoom = 1; zoom <= 4; ++zoom)
+        for (bool grid : {true, false})
+            for (const Case& c : cases)
+                QTest::addRow("zoom %d, grid %s, %s", zoom, grid ? "on" : "off", c.name)
+                    << zoom << grid << c.levelSize << c.client << c.scroll;
+}
+
+void TestPaintEquivalence::everyZoomGridAndScroll() {
+    QFETCH(int, zoom);
+    QFETCH(bool, grid);
+    QFETCH(QSize, levelSize);
+    QFETCH(QSize, client);
+    QFETCH(QPoint, scroll);
+
+    OpenTestLevel(*view, levelSize.width(), levelSize.height(), client, zoom);
+    view->backgroundStrip.CopyTiles(RandomStrip(kBackgroundTiles, random));
+    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
+    // Tiles and elements beyond both strips, and empty cells, all occur.
+    for (int x = 0; x < view->level.width; ++x)
+        for (int y = 0; y < view->level.height; ++y) {
+            view->level.background[x][y] = std::uint8_t(random.bounded(kBackgroundTiles + 8));
+            const int element = int(random.bounded(3 * kElements / 2));
+            view->level.foreground[x][y] = std::uint8_t(element < kElements / 4 ? 0 : element);
+        }
+    view->showGrid = grid;
+    const auto scrollTo = [this](Qt::Orientation bar, int position) {
+        if (position < 0)
+            view->ApplyScrollCode(bar, CLevelView::kBottom);
+        else
+            view->ApplyScrollCode(bar, CLevelView::kThumbPosition, position);
+    };
+    scrollTo(Qt::Horizontal, scroll.x());
+    scrollTo(Qt::Vertical, scroll.y());
+    const QSize size = view->ClientRect().size();
+    QCOMPARE(size, client);
+    const QImage expected = ReferenceClient(*view, size);
+
+    // The paint event, as the window shows it.
+    COMPARE_IMAGES(GrabClient(*view), expected);
+    // Straight into images of the display's format and of formats the view
+    // has no fast road for, moved and clipped.
+    for (QImage::Format format :
+         {DisplayFormat(), QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+          QImage::Format_ARGB32, QImage::Format_RGB888}) {
+        for (int margin : {0, 3}) {
+            QImage painted = PaintFramed(*view, size, format, margin);
+            COMPARE_IMAGES(painted, Framed(expected, margin));
+        }
+    }
+}
+
+void TestPaintEquivalence::withoutLevel() {
+    view->ResizeClient(QSize(90, 70));
+    const QImage expected = ReferenceClient(*view, QSize(90, 70));
+    COMPARE_IMAGES(GrabClient(*view), expected);
+    COMPARE_IMAGES(PaintFramed(*view, QSize(90, 70), QImage::Format_RGB32, 2), Framed(expected, 2));
+}
+
+// A clip smaller than the client: only the clipped part changes.
+void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
+    OpenTestLevel(*view, 30, 30, QSize(160, 120), 3);
+    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y) {
+            view->level.background[x][y] = std::uint8_t(random.bounded(70));
+            view->level.foreground[x][y] = std::uint8_t(random.bounded(60));
+        }
+    view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 71);
+    view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 5);
+    const QSize size(160, 120);
+    const QRect clip(13, 21, 97, 50);
+    const QImage reference = ReferenceClient(*view, size);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        QImage image(size, format);
+        image.fill(kSentinel);
+        {
+            QPainter painter(&image);
+            painter.setClipRect(clip);
+            view->PaintClient(painter, size);
+        }
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(kSentinel);
+        QPainter(&expected).drawImage(clip.topLeft(), reference.copy(clip));
+        COMPARE_IMAGES(image.convertToFormat(QImage::Format_RGB32), expected);
+    }
+}
+
+void TestPaintEquivalence::emptyForegroundStripDrawsNoElements() {
+    OpenTestLevel(*view, 6, 4, QSize(100, 70), 2);
+    view->foregroundStrip = TileStrip();
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 4; ++y) {
+            view->level.background[x][y] = std::uint8_t(x + y);
+            view->level.foreground[x][y] = std::uint8_t(x * y + 1);
+        }
+    QImage expected(100, 70, QImage::Format_RGB32);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool inMap = x < 6 * 32 && y < 4 * 32;
+            const bool onGrid = x % 32 == 31 || y % 32 == 31;
+            expected.setPixel(x, y,
+                              !inMap   ? kWhite
+                              : onGrid ? kBlack
+                                       : BackgroundColour(x / 32 + y / 32));
+        }
+    COMPARE_IMAGES(GrabClient(*view), expected);
+}
+
+// A reload with other tiles is painted with them, also at a zoom painted
+// before.
+void TestPaintEquivalence::reloadedStripIsPaintedAfresh() {
+    OpenTestLevel(*view, 8, 8, QSize(128, 128), 2);
+    view->showGrid = false;
+    GrabClient(*view);
+    view->backgroundStrip.CopyTiles(MakeStripImage(4, ElementColour));
+    QCOMPARE(GrabClient(*view).pixel(40, 40), ElementColour(0));
+    view->SetZoom(1);
+    GrabClient(*view);
+    view->SetZoom(2);
+    view->backgroundStrip.CopyTiles(MakeStripImage(4, BackgroundColour));
+    QCOMPARE(GrabClient(*view).pixel(40, 40), BackgroundColour(0));
+}
+
+void TestPaintEquivalence::farCornerOfAHugeLevel() {
+    OpenTestLevel(*view, 4096, 4096, QSize(301, 199), 4, kBackgroundTiles);
+    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
+    view->backgroundStrip.CopyTiles(RandomStrip(kBackgroundTiles, random));
+    for (int x = 4080; x < 4096; ++x)
+        for (int y = 4080; y < 4096; ++y) {
+            view->level.background[x][y] = std::uint8_t(random.bounded(50));
+            view->level.foreground[x][y] = std::uint8_t(random.bounded(60));
+        }
+    view->ApplyScrollCode(Qt::Horizontal, CLevelView::kBottom);
+    view->ApplyScrollCode(Qt::Vertical, CLevelView::kBottom);
+    const QImage expected = ReferenceClient(*view, QSize(301, 199));
+    COMPARE_IMAGES(GrabClient(*view), expected);
+    COMPARE_IMAGES(PaintFramed(*view, QSize(301, 199), DisplayFormat(), 0), expected);
+}
+
+QTEST_MAIN(TestPaintEquivalence)
+#include "test_paintequivalence.moc"
