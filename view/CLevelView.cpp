@@ -1,5 +1,7 @@
 #include "view/CLevelView.h"
 
+#include "view/MapRaster.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,11 +11,51 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
+// The pixels of painter's image when they can be written directly: a
+// 32-bit image whose opaque pixels read 0xffRRGGBB, a whole-pixel move as
+// the only transform, plain source-over drawing and a clip that is one
+// rectangle. Nothing otherwise.
+std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& clientSize) {
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    switch (image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const QPoint origin(qRound(transform.dx()), qRound(transform.dy()));
+    if (origin.x() != transform.dx() || origin.y() != transform.dy())
+        return std::nullopt;
+
+    QRect clip = QRect(QPoint(0, 0), clientSize) & image->rect().translated(-origin);
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1)
+            return std::nullopt;
+        clip &= region.boundingRect();
+    }
+    MapRaster::Target target;
+    target.bits = reinterpret_cast<quint32*>(image->bits());
+    target.stride = image->bytesPerLine() / qsizetype(sizeof(quint32));
+    target.origin = origin;
+    target.clip = clip;
+    return target;
+}
 
 // Cells x cell size in pixels, kept within int for absurdly large levels.
 int PixelExtent(int cells, int cellSize) {
@@ -270,56 +312,34 @@ void CLevelView::paintEvent(QPaintEvent*) {
 }
 
 void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
-    const int clientRight = clientSize.width();
-    const int clientBottom = clientSize.height();
-    if (!level.isOpen) {
-        painter.fillRect(0, 0, clientRight, clientBottom, kWhite);
+    MapRaster::Scene scene;
+    scene.level = &level;
+    scene.cellWidth = cellWidth;
+    scene.cellHeight = cellHeight;
+    scene.scrollX = scrollX;
+    scene.scrollY = scrollY;
+    scene.showGrid = showGrid;
+    if (level.isOpen) {
+        scene.background = backgroundStrip.Scaled(cellWidth, cellHeight);
+        scene.elements = foregroundStrip.Scaled(MapRaster::ElementExtent(cellWidth),
+                                                MapRaster::ElementExtent(cellHeight));
+    }
+    if (const std::optional<MapRaster::Target> target = DirectTarget(painter, clientSize)) {
+        MapRaster::Paint(scene, clientSize, *target);
         return;
     }
-    const int cw = cellWidth;
-    const int ch = cellHeight;
-    const int mapWidth = level.width;
-    const int mapHeight = level.height;
-
-    const int firstCol = scrollX / cw;
-    const int firstRow = scrollY / ch;
-    const int x0 = firstCol * cw - scrollX;
-    const int y0 = firstRow * ch - scrollY;
-    int nCols = clientRight / cw + 2;
-    int nRows = clientBottom / ch + 2;
-    if (firstCol + nCols > mapWidth)
-        nCols = std::max(mapWidth - firstCol, 0);
-    if (firstRow + nRows > mapHeight)
-        nRows = std::max(mapHeight - firstRow, 0);
-    const std::int64_t mapRight = std::int64_t(mapWidth) * cw - scrollX;
-    const std::int64_t mapBottom = std::int64_t(mapHeight) * ch - scrollY;
-    const int fgW = std::max(cw / 3, 16);
-    const int fgH = std::max(ch / 3, 16);
-
-    for (int c = 0; c < nCols; ++c) {
-        const std::uint8_t* background = level.background[firstCol + c];
-        const std::uint8_t* foreground = level.foreground[firstCol + c];
-        const int x = x0 + c * cw;
-        for (int r = 0; r < nRows; ++r) {
-            const int y = y0 + r * ch;
-            backgroundStrip.DrawTile(painter, x, y, cw, ch, background[firstRow + r]);
-            const int element = foreground[firstRow + r];
-            if (element != 0)
-                foregroundStrip.DrawTile(painter, x + cw - fgW, y + ch - fgH, fgW, fgH, element);
-        }
-        if (showGrid)
-            painter.fillRect(x + cw - 1, 0, 1, y0 + (nRows + 1) * ch, kBlack);
-    }
-    if (showGrid && nRows > 0) {
-        const int lineEnd = x0 + (nCols + 1) * cw - 1;
-        for (int i = 1; i <= nRows; ++i)
-            painter.fillRect(0, y0 + i * ch - 1, lineEnd, 1, kBlack);
-    }
-    if (mapRight < clientRight || mapBottom < clientBottom) {
-        const int right = int(std::clamp<std::int64_t>(mapRight, 0, clientRight));
-        const int bottom = int(std::clamp<std::int64_t>(mapBottom, 0, clientBottom));
-        painter.fillRect(QRect(QPoint(right, 0), QPoint(clientRight - 1, clientBottom - 1)),
-                         kWhite);
-        painter.fillRect(QRect(QPoint(0, bottom), QPoint(right - 1, clientBottom - 1)), kWhite);
-    }
+    // Any other device gets the client painted off-screen first, then copied
+    // over in one draw.
+    if (clientSize.isEmpty())
+        return;
+    if (paintBuffer.size() != clientSize)
+        paintBuffer = QImage(clientSize, QImage::Format_RGB32);
+    if (paintBuffer.isNull())
+        return;
+    MapRaster::Target buffer;
+    buffer.bits = reinterpret_cast<quint32*>(paintBuffer.bits());
+    buffer.stride = paintBuffer.bytesPerLine() / qsizetype(sizeof(quint32));
+    buffer.clip = paintBuffer.rect();
+    MapRaster::Paint(scene, clientSize, buffer);
+    painter.drawImage(QPoint(0, 0), paintBuffer);
 }

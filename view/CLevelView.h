@@ -189,4 +189,7 @@ private:
     ScrollInfo verticalInfo;
     bool horizontalShown = false;
     bool verticalShown = false;
+    // Where the client is painted for devices that cannot be written
+    // directly; kept between paints at the client's size.
+    mutable QImage paintBuffer;
 };

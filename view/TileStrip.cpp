@@ -96,3 +96,7 @@ void TileStrip::DrawTile(QPainter& destination, int x, int y, int width, int hei
     if (smooth)
         destination.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
+
+ScaledTiles TileStrip::Scaled(int width, int height) const {
+    return scaledCache.Get(*this, width, height);
+}

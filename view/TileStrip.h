@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/ScaledTileCache.h"
+
 #include <QImage>
 #include <QString>
 
@@ -39,7 +41,15 @@ public:
     // checker instead; an empty strip draws nothing.
     void DrawTile(QPainter& destination, int x, int y, int width, int height, int index) const;
 
+    // Every tile and the marker as DrawTile draws them at width x height,
+    // made once per size and kept until the tiles change. Empty for an
+    // empty strip.
+    ScaledTiles Scaled(int width, int height) const;
+
     // All tiles side by side, tileCount x 16 wide and 16 high.
     QImage tiles;
     int tileCount = 0;
+
+private:
+    mutable ScaledTileCache scaledCache;
 };

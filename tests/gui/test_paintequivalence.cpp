@@ -188,6 +188,7 @@ void TestPaintEquivalence::everyZoomGridAndScroll_data() {
         {"level inside client", {5, 3}, {203, 117}, {0, 0}},
         {"odd scroll, cut cells", {70, 45}, {203, 117}, {37, 29}},
         {"scrolled to the end", {70, 45}, {203, 117}, {-1, -1}},
+        {"first column shows its last pixel", {70, 45}, {203, 117}, {191, 191}},
         {"tall narrow client", {40, 90}, {17, 301}, {101, -1}},
         {"one pixel client", {9, 9}, {1, 1}, {5, 3}},
         {"end in one direction", {33, 20}, {150, 140}, {-1, 13}},

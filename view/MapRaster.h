@@ -1,0 +1,50 @@
+#pragma once
+
+#include "view/ScaledTileCache.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+struct LevelData;
+
+// The map view's picture as plain pixel work: tiles copied row by row from
+// pre-scaled strips, grid and white written directly.
+namespace MapRaster {
+
+// 32-bit pixels to paint into: client pixel (x, y) is
+// bits[(origin.y + y) * stride + origin.x + x]. Only the pixels inside clip
+// (client coordinates) and inside the client area are written; the caller
+// makes sure they lie in the buffer.
+struct Target {
+    quint32* bits = nullptr;
+    qsizetype stride = 0;
+    QPoint origin;
+    QRect clip;
+};
+
+// What one paint shows: the level, the display state and both strips'
+// tiles at the cell size and at the element size.
+struct Scene {
+    const LevelData* level = nullptr;
+    int cellWidth = 16;
+    int cellHeight = 16;
+    int scrollX = 0;
+    int scrollY = 0;
+    bool showGrid = true;
+    ScaledTiles background;
+    ScaledTiles elements;
+};
+
+// An element's width (or height) in a cell of that width (or height): a
+// third, but at least 16 pixels.
+int ElementExtent(int cellExtent);
+
+// Paints the client area of clientSize: every visible cell's tile, its
+// element flush with the cell's bottom-right corner, the grid on each
+// cell's last pixel column and row, and white right of and below the map
+// (all of it white without a level). An empty strip leaves the pixels its
+// tiles would cover as they were.
+void Paint(const Scene& scene, const QSize& clientSize, const Target& target);
+
+} // namespace MapRaster

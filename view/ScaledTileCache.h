@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+
+#include <vector>
+
+class TileStrip;
+
+// One strip's tiles drawn at one size exactly as TileStrip::DrawTile draws
+// them, in 32-bit 0xffRRGGBB pixels (the layout of RGB32 and of opaque
+// ARGB32 pixels). The rows of each tile lie one after the other, so a tile
+// line is one row copy; the slot after the last tile holds the marker for
+// indices beyond the strip. Copies share the pixels.
+class ScaledTiles {
+public:
+    // No tiles: IsEmpty is true and Tile is never to be called.
+    ScaledTiles() = default;
+    // Draws every tile of strip and the marker at width x height (both >= 1).
+    ScaledTiles(const TileStrip& strip, int width, int height);
+
+    bool IsEmpty() const { return count == 0; }
+    int Width() const { return tileWidth; }
+    int Height() const { return tileHeight; }
+
+    // The first pixel of tile index, or of the marker when index lies
+    // outside the strip.
+    const quint32* Tile(int index) const {
+        const int slot = index >= 0 && index < count ? index : count;
+        return pixels + qsizetype(slot) * tileWidth * tileHeight;
+    }
+
+private:
+    QImage image;
+    const quint32* pixels = nullptr;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int count = 0;
+};
+
+// The sizes of one strip's tiles that painting asked for, each made on
+// first use and all dropped when the strip's pixels change.
+class ScaledTileCache {
+public:
+    // Empty tiles for an empty strip or a size below 1 x 1.
+    ScaledTiles Get(const TileStrip& strip, int width, int height);
+
+private:
+    // A cell size and an element size per zoom are all the view asks for;
+    // anything beyond starts the cache afresh.
+    static constexpr std::size_t kMaxSizes = 8;
+
+    qint64 stripKey = 0;
+    int stripCount = 0;
+    std::vector<ScaledTiles> sizes;
+};
