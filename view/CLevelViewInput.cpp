@@ -107,5 +107,9 @@ void CLevelView::focusInEvent(QFocusEvent* event) {
 
 void CLevelView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    // A menu that opens borrows the focus only while it is shown; the map
+    // keeps it for the designer, so the palettes stay in front.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason)
+        return;
     SetPalettesTopmost(false);
 }

@@ -2,6 +2,7 @@
 
 #include "view/TileStrip.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -93,4 +94,15 @@ void CTilePalette::mousePressEvent(QMouseEvent* event) {
         }
     }
     QWidget::mousePressEvent(event);
+}
+
+void CTilePalette::closeEvent(QCloseEvent* event) {
+    // Some window managers give every window a close button whatever its
+    // flags ask for; a close request from the frame is refused. The
+    // program's own close (the end of the run) goes through.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -3,8 +3,10 @@
 #include "view/CTilePalette.h"
 #include "view/TileStrip.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace tiletest;
 
@@ -57,6 +59,8 @@ private slots:
     void isAFixedToolWindowWithoutCloseButton();
     void viewCreatesThePalettes();
     void palettesStayOnTopOnlyWhileTheMapHasFocus();
+    void menusLeaveThePalettesOnTop();
+    void frameCloseRequestIsRefused();
 };
 
 void TestPalette::foregroundPaletteShowsTheElements() {
@@ -238,6 +242,43 @@ void TestPalette::palettesStayOnTopOnlyWhileTheMapHasFocus() {
     QVERIFY(view.foregroundPalette.isVisible());
     QVERIFY(view.backgroundPalette.isVisible());
     QCOMPARE(view.foregroundPalette.pos(), place);
+}
+
+void TestPalette::menusLeaveThePalettesOnTop() {
+    // Opening a menu or the menu bar's keyboard mode moves Qt's focus, but
+    // the map keeps it as far as the designer is concerned.
+    CLevelView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+        QFocusEvent focusOut(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(&view, &focusOut);
+        QVERIFY(view.foregroundPalette.IsTopmost());
+        QVERIFY(view.backgroundPalette.IsTopmost());
+    }
+}
+
+void TestPalette::frameCloseRequestIsRefused() {
+    // The window manager may draw a close button whatever the flags say; a
+    // close request from the frame leaves the palette shown.
+    CLevelView view;
+    CTilePalette& palette = view.foregroundPalette;
+    QVERIFY(QTest::qWaitForWindowExposed(&palette));
+    QCloseEvent fromFrame;
+    QSpontaneKeyEvent::setSpontaneous(&fromFrame);
+    // sendEvent would clear the spontaneous mark, so the event goes in as
+    // the platform delivers it: straight to the widget's handler.
+    static_cast<QObject&>(palette).event(&fromFrame);
+    QVERIFY(!fromFrame.isAccepted());
+    QVERIFY(palette.isVisible());
+    CCmdUI ui;
+    ui.id = CLevelView::kCmdForegroundPalette;
+    view.OnUpdateCommand(ui);
+    QVERIFY(ui.checked);
+
+    // The program's own close still works, so quitting is never held up.
+    QVERIFY(palette.close());
+    QVERIFY(!palette.isVisible());
 }
 
 QTEST_MAIN(TestPalette)
