@@ -14,13 +14,23 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// A symbolic link is kept: the file it names is the one replaced.
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinkHops = 40;
+
+// A symbolic link is kept: the file it names is the one replaced. The chain
+// is followed link by link, so that a link to a file that does not exist yet
+// still names where the file goes. "" when the chain cannot be followed (a
+// circle, an unreadable link), which makes Open fail.
 std::string ResolveTarget(const std::string& path) {
+    fs::path current(path);
     std::error_code ec;
-    if (!fs::is_symlink(path, ec))
-        return path;
-    fs::path resolved = fs::weakly_canonical(path, ec);
-    return ec ? path : resolved.string();
+    for (int hop = 0; fs::is_symlink(current, ec); ++hop) {
+        fs::path next = fs::read_symlink(current, ec);
+        if (ec || hop == kMaxLinkHops)
+            return {};
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current.string();
 }
 
 std::string TemporaryNameFor(const std::string& target) {
@@ -56,6 +66,10 @@ AtomicFile::~AtomicFile() {
 bool AtomicFile::Open() {
     if (fd >= 0 || committed)
         return false;
+    if (target.empty()) {
+        hasFailed = true;
+        return false;
+    }
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(target);
         fd = ops.Open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);

@@ -239,6 +239,39 @@ TEST(LevelFileSave, KeepsPermissionBitsAndSymbolicLinks) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.gvl", "real.gvl"}));
 }
 
+// A link whose file does not exist yet, or a chain of links, still names the
+// file to write; a link that leads nowhere writable, or round in a circle,
+// fails the save and stays a link.
+TEST(LevelFileSave, DanglingAndChainedLinksNameTheFileWritten) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    fs::create_directory(folder.path / "levels");
+    fs::create_symlink("levels/new.gvl", folder.File("dangling.gvl"));
+    fs::create_symlink("dangling.gvl", folder.File("chain.gvl"));
+    fs::create_symlink("missing/x.gvl", folder.File("nowhere.gvl"));
+    fs::create_symlink("circle.gvl", folder.File("circle.gvl"));
+    const LevelData level = SampleLevel();
+    const std::string bytes = LevelFile::Serialize(level);
+
+    ASSERT_TRUE(LevelFile::Write(level, folder.File("dangling.gvl")));
+    EXPECT_TRUE(fs::is_symlink(folder.File("dangling.gvl")));
+    EXPECT_EQ(ReadAll(folder.File("levels/new.gvl")), bytes);
+
+    fs::remove(folder.File("levels/new.gvl"));
+    ASSERT_TRUE(LevelFile::Write(level, folder.File("chain.gvl")));
+    EXPECT_TRUE(fs::is_symlink(folder.File("chain.gvl")));
+    EXPECT_TRUE(fs::is_symlink(folder.File("dangling.gvl")));
+    EXPECT_EQ(ReadAll(folder.File("levels/new.gvl")), bytes);
+
+    for (const char* name : {"nowhere.gvl", "circle.gvl"}) {
+        EXPECT_FALSE(LevelFile::Write(level, folder.File(name))) << name;
+        EXPECT_TRUE(fs::is_symlink(folder.File(name))) << name;
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chain.gvl", "circle.gvl", "dangling.gvl",
+                                                          "levels", "nowhere.gvl"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path / "levels"), {}), 1);
+}
+
 TEST(LevelFileSave, UnwritableFolderFails) {
     TempFolder folder;
     EXPECT_FALSE(LevelFile::Write(SampleLevel(), folder.File("no/such/folder/level.gvl")));
