@@ -162,7 +162,10 @@ bool LayersMatch(const LevelData& level) {
 }
 
 template <typename Sink> void EmitLevel(const LevelData& level, Sink& sink) {
-    auto text = [&](const std::string& value) { sink.Write(value.c_str(), value.size() + 1); };
+    // A text ends at its first 00 byte, which is also its terminator.
+    auto text = [&](const std::string& value) {
+        sink.Write(value.c_str(), std::min(value.find('\0'), value.size()) + 1);
+    };
     auto integer = [&](std::int32_t value) {
         const std::uint32_t bits = std::uint32_t(value);
         const std::uint8_t bytes[4] = {std::uint8_t(bits), std::uint8_t(bits >> 8),

@@ -142,6 +142,29 @@ TEST(LevelFile, LongTextsComeBackCutWithLaterFieldsIntact) {
     EXPECT_TRUE(read->background == level.background);
 }
 
+// A text is stored up to its terminator, so a 00 byte inside one ends it
+// there; the fields after it must not shift.
+TEST(LevelFile, TextEndsAtItsFirstNulByte) {
+    LevelData level = SampleLevel();
+    level.title = std::string("ab\0cd", 5);
+    level.strings[5] = std::string("\0hidden", 7);
+    level.scripts[15] = std::string("slot\0", 5);
+    LevelData expected = level;
+    expected.title = "ab";
+    expected.strings[5] = "";
+    expected.scripts[15] = "slot";
+
+    const std::string bytes = LevelFile::Serialize(level);
+    EXPECT_EQ(bytes, LevelFile::Serialize(expected));
+    auto read = LevelFile::Parse(Bytes(bytes));
+    ASSERT_TRUE(read);
+    ExpectSameLevel(*read, expected);
+
+    TempFolder folder;
+    ASSERT_TRUE(LevelFile::Write(level, folder.File("nul.gvl")));
+    EXPECT_EQ(ReadAll(folder.File("nul.gvl")), bytes);
+}
+
 TEST(LevelFile, WidthZeroLoadsWithoutCells) {
     auto read = LevelFile::Parse(Bytes(RawLevel("t", "d", 0, 5, "", kEmptyTexts)));
     ASSERT_TRUE(read);
