@@ -3,6 +3,7 @@
 #include "LevelIo.h"
 #include "LevelSummary.h"
 #include "check/Exporter.h"
+#include "check/SourceText.h"
 #include "check/Validator.h"
 
 #include <algorithm>
@@ -269,8 +270,11 @@ int Runner::ExportMany(const CommandLine& line) {
 
     int status = kSuccess;
     // Levels of the same name from different folders would overwrite each
-    // other's source; the first one keeps its name, the others are refused.
+    // other's source, and names that differ only in case or punctuation
+    // ("X.gvl", "x.gvl") would declare the same object in the game's build;
+    // the first one keeps its name, the others are refused.
     std::map<std::string, std::string> written;
+    std::map<std::string, std::string> declared;
     for (const auto& path : line.operands) {
         const std::string name = SourceNameFor(path);
         const std::optional<LevelData> level = Load(path);
@@ -285,11 +289,20 @@ int Runner::ExportMany(const CommandLine& line) {
             status = std::max(status, int(kLevelErrors));
             continue;
         }
-        if (auto [earlier, fresh] = written.emplace(name, path); !fresh) {
+        if (auto earlier = written.find(name); earlier != written.end()) {
             Error(path + ": " + name + " is already the export of " + earlier->second);
             status = std::max(status, int(kFailure));
             continue;
         }
+        const std::string identifier = LevelIdentifier(name);
+        if (auto earlier = declared.find(identifier); earlier != declared.end()) {
+            Error(path + ": " + identifier + " is already declared by the export of " +
+                  earlier->second);
+            status = std::max(status, int(kFailure));
+            continue;
+        }
+        written.emplace(name, path);
+        declared.emplace(identifier, path);
         status = std::max(status, Write(*level, (folder / name).string()));
     }
     return status;

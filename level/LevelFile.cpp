@@ -211,7 +211,9 @@ std::optional<LevelData> Parse(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<LevelData> Read(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or device named as a level is refused
+    // below instead of waiting for a writer; regular files ignore the flag.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     std::optional<LevelData> level;

@@ -174,6 +174,13 @@ TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
     EXPECT_FALSE(fs::exists(folder / "src/bad.cpp"));
     EXPECT_FALSE(fs::exists(folder / "valid.log"));
 
+    fs::copy_file(folder / "good.gvl", folder / "other/Last-One.gvl");
+    RunResult clash = Run({"export", "-d", "src", "levels/Last One.gvl", "other/Last-One.gvl"});
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_EQ(clash.err, "tesselc: other/Last-One.gvl: last_one is already declared by the "
+                         "export of levels/Last One.gvl\n");
+    EXPECT_FALSE(fs::exists(folder / "src/Last-One.cpp"));
+
     RunResult onlyErrors = Run({"export", "-d", "src", "good.gvl", "bad.gvl"});
     EXPECT_EQ(onlyErrors.status, 1);
     EXPECT_TRUE(fs::exists(folder / "src/good.cpp"));

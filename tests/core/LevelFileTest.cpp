@@ -211,10 +211,13 @@ TEST(LevelFile, RefusesSizesBeforeAllocating) {
     EXPECT_TRUE(LevelFile::Parse(Bytes(edge)));
 }
 
-TEST(LevelFile, MissingFileOrFolderIsRefused) {
+TEST(LevelFile, MissingFileFolderOrFifoIsRefused) {
     TempFolder folder;
     EXPECT_FALSE(LevelFile::Read(folder.File("absent.gvl")));
     EXPECT_FALSE(LevelFile::Read(folder.path.string()));
+    // A FIFO without a writer must not block the reader.
+    ASSERT_EQ(::mkfifo(folder.File("pipe.gvl").c_str(), 0600), 0);
+    EXPECT_FALSE(LevelFile::Read(folder.File("pipe.gvl")));
 }
 
 TEST(LevelFileSave, FailuresLeaveTheOldFileIntactAndNoTemporaryFile) {
