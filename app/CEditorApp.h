@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CCommandTarget.h"
+#include "app/ResourceIds.h"
 
 #include <memory>
 
@@ -11,8 +12,8 @@ class CMainFrame;
 // the QApplication; it takes no command-line options.
 class CEditorApp : public CCommandTarget {
 public:
-    static constexpr int kCmdAbout = 57664;
-    static constexpr int kCmdExit = 57665;
+    static constexpr int kCmdAbout = ResourceId::kCmdAbout;
+    static constexpr int kCmdExit = ResourceId::kCmdExit;
 
     CEditorApp();
     ~CEditorApp() override;

@@ -2,6 +2,7 @@
 
 #include "app/CCommandRouter.h"
 #include "app/CCommandTarget.h"
+#include "app/ResourceIds.h"
 #include "view/CLevelView.h"
 
 #include <QMainWindow>
@@ -25,8 +26,8 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
     static constexpr int kResourceId = 128;
-    static constexpr int kCmdToolBar = 59392;
-    static constexpr int kCmdStatusBar = 59393;
+    static constexpr int kCmdToolBar = ResourceId::kCmdToolBar;
+    static constexpr int kCmdStatusBar = ResourceId::kCmdStatusBar;
     static constexpr int kIndicatorCaps = 59137;
     static constexpr int kIndicatorNum = 59138;
     static constexpr int kIndicatorScroll = 59139;

@@ -6,8 +6,8 @@
 // so the first serialization need not match the input; after that nothing
 // may change.
 
-#include "support/LevelCompare.h"
 #include "level/LevelFile.h"
+#include "support/LevelCompare.h"
 
 #include <cstdint>
 #include <cstdlib>

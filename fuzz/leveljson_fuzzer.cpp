@@ -5,8 +5,8 @@
 // same data as the input, however that was spelt), and whose canonical
 // document reads back as the same level and is written out identically.
 
-#include "support/LevelCompare.h"
 #include "LevelJson.h"
+#include "support/LevelCompare.h"
 
 #include <nlohmann/json.hpp>
 

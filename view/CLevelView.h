@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CCommandTarget.h"
+#include "app/ResourceIds.h"
 #include "dialogs/CNewLevelDlg.h"
 #include "dialogs/CScriptsDlg.h"
 #include "dialogs/CStringsDlg.h"
@@ -25,13 +26,13 @@ class CLevelView : public QWidget, public CCommandTarget {
 public:
     // Command ids of the view's own commands.
     enum Command {
-        kCmdBackgroundPalette = 32771,
-        kCmdZoom1 = 32772,
-        kCmdZoom2 = 32773,
-        kCmdZoom3 = 32774,
-        kCmdZoom4 = 32775,
-        kCmdForegroundPalette = 32776,
-        kCmdGrid = 32779,
+        kCmdBackgroundPalette = ResourceId::kCmdBackgroundPalette,
+        kCmdZoom1 = ResourceId::kCmdZoom1,
+        kCmdZoom2 = ResourceId::kCmdZoom2,
+        kCmdZoom3 = ResourceId::kCmdZoom3,
+        kCmdZoom4 = ResourceId::kCmdZoom4,
+        kCmdForegroundPalette = ResourceId::kCmdForegroundPalette,
+        kCmdGrid = ResourceId::kCmdGrid,
     };
     // Scroll request codes, as the scroll bars send them.
     enum ScrollCode {

@@ -5,6 +5,7 @@
 
 #include "app/CFileDialog.h"
 #include "app/CMessageBox.h"
+#include "app/ResourceIds.h"
 #include "check/Exporter.h"
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
@@ -14,26 +15,7 @@
 
 namespace {
 
-enum Command {
-    kCmdNew = 57600,
-    kCmdOpen = 57601,
-    kCmdSave = 57603,
-    kCmdSaveAs = 32778,
-    kCmdProperties = 32780,
-    kCmdStrings = 32781,
-    kCmdScripts = 32784,
-    kCmdExport = 32785,
-    kCmdValidate = 32786,
-};
-
-enum Message {
-    kSaveQuestion = 61204,
-    kSaveFailed = 61207,
-    kLoadFailed = 61208,
-    kValidationFailed = 61209,
-    kValidationSucceeded = 61210,
-    kExportFailed = 61211,
-};
+using namespace ResourceId;
 
 // The tile map every loaded level is shown with, from the current folder.
 const char* const kTileMapName = "tilemap.bmp";

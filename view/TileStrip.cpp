@@ -1,6 +1,7 @@
 #include "view/TileStrip.h"
 
 #include "app/CMessageBox.h"
+#include "app/ResourceIds.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr int kNotABitmapMessage = 61205;
-constexpr int kNoTilesMessage = 61206;
+constexpr int kNotABitmapMessage = ResourceId::kNotABitmap;
+constexpr int kNoTilesMessage = ResourceId::kNoTiles;
 
 bool HasBitmapSignature(const QString& path) {
     QFile file(path);

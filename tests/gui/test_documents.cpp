@@ -16,16 +16,9 @@
 #include <memory>
 
 using namespace shelltest;
+using namespace ResourceId;
 
 namespace {
-
-constexpr int kNew = 57600;
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kProperties = 32780;
-constexpr int kStrings = 32781;
-constexpr int kExport = 32785;
-constexpr int kValidate = 32786;
 
 const QString kSample = QStringLiteral(TESSEL_SOURCE_DIR "/examples/first-steps.gvl");
 
@@ -88,7 +81,7 @@ class TestDocuments : public QObject {
 
     // A fresh level with one painted cell, modified and never saved.
     void NewPaintedLevel() {
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         Paint(2, 3, 3);
         QCOMPARE(Cell(2, 3), 3);
         QVERIFY(view->level.isModified);
@@ -127,10 +120,10 @@ private slots:
         QCOMPARE(view->level.filePath, std::string());
         QVERIFY(view->backgroundPalette.isVisible());
         QCOMPARE(view->backgroundStrip.tileCount, 7);
-        QVERIFY(frame->Action(kSave)->isEnabled());
+        QVERIFY(frame->Action(kCmdSave)->isEnabled());
 
         files.answers = {QStringLiteral("first")};
-        QVERIFY(frame->RouteCommand(kSave));
+        QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(files.requests.size(), std::size_t{1});
         CheckSaveRequest(files.requests[0], "gvl",
                          "Gravel-Rush Level (*.gvl)|*.gvl|All Files (*.*)|*.*||");
@@ -140,19 +133,19 @@ private slots:
         QCOMPARE(ReadFile(saved).size(), 2138);
 
         Paint(4, 4, 5);
-        QVERIFY(frame->RouteCommand(kSave)); // in place, without a dialog
+        QVERIFY(frame->RouteCommand(kCmdSave)); // in place, without a dialog
         QCOMPARE(files.requests.size(), std::size_t{1});
         QVERIFY(!view->level.isModified);
         const QByteArray written = ReadFile(saved);
         QCOMPARE(written.toStdString(), LevelFile::Serialize(view->level));
 
-        QVERIFY(frame->RouteCommand(kNew)); // not modified: no question
+        QVERIFY(frame->RouteCommand(kCmdNew)); // not modified: no question
         QCOMPARE(Cell(2, 3), 0);
         QCOMPARE(view->level.filePath, std::string());
 
         messages.answers = {MessageAnswer::No};
         files.answers = {saved};
-        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(frame->RouteCommand(kCmdOpen));
         QCOMPARE(messages.shown, std::vector<int>{61204});
         const FileRequest& open = files.requests.back();
         QVERIFY(open.open);
@@ -165,7 +158,7 @@ private slots:
         QCOMPARE(view->level.tileMapPath, std::string("tilemap.bmp"));
         QCOMPARE(view->backgroundPalette.selected, 0);
 
-        QVERIFY(frame->RouteCommand(kSave));
+        QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(ReadFile(saved), written);
     }
 
@@ -177,7 +170,7 @@ private slots:
         const QString path = CopySample(QStringLiteral("sample.gvl"));
         const QByteArray original = ReadFile(path);
         files.answers = {path};
-        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(frame->RouteCommand(kCmdOpen));
         QVERIFY(view->level.isOpen);
         DialogScript dialogs([](CDialog& dialog) {
             if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1007))) {
@@ -186,10 +179,10 @@ private slots:
             }
             Click(dialog, CDialog::IDOK);
         });
-        for (const int id : {kProperties, kStrings, 32784})
+        for (const int id : {kCmdProperties, kCmdStrings, 32784})
             QVERIFY(frame->RouteCommand(id));
         QVERIFY(view->level.isModified);
-        QVERIFY(frame->RouteCommand(kSave));
+        QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(ReadFile(path), original);
         QVERIFY(messages.shown.empty());
     }
@@ -239,7 +232,7 @@ private slots:
         if (command == QLatin1String("close"))
             closed = frame->close();
         else
-            QVERIFY(frame->RouteCommand(command == QLatin1String("new") ? kNew : kOpen));
+            QVERIFY(frame->RouteCommand(command == QLatin1String("new") ? kCmdNew : kCmdOpen));
 
         QCOMPARE(QList<int>(script.shown.begin(), script.shown.end()), messages);
         const bool saved = QFile::exists(folder->File(QStringLiteral("kept.gvl")));
@@ -270,7 +263,7 @@ private slots:
         messages.answers = {MessageAnswer::No};
         files.answers = {std::nullopt};
         const Snapshot before(*view);
-        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(frame->RouteCommand(kCmdOpen));
         QCOMPARE(files.requests.size(), std::size_t{1});
         QVERIFY(Snapshot(*view) == before);
     }
@@ -282,7 +275,7 @@ private slots:
 
         // No tile map: New shows the strip's message and installs nothing.
         QFile::rename(QStringLiteral("tilemap.bmp"), QStringLiteral("away.bmp"));
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         QCOMPARE(messages.shown, std::vector<int>{61205});
         QVERIFY(!view->level.isOpen);
         QVERIFY(!view->backgroundPalette.isVisible());
@@ -301,7 +294,7 @@ private slots:
         messages.shown.clear();
         messages.answers = {MessageAnswer::No};
         files.answers = {cut};
-        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(frame->RouteCommand(kCmdOpen));
         QCOMPARE(messages.shown, (std::vector<int>{61204, 61208}));
         QVERIFY(Snapshot(*view) == before);
 
@@ -310,21 +303,21 @@ private slots:
         messages.shown.clear();
         messages.answers = {MessageAnswer::No};
         files.answers = {sample};
-        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(frame->RouteCommand(kCmdOpen));
         QCOMPARE(messages.shown, (std::vector<int>{61204, 61205, 61208}));
         QVERIFY(Snapshot(*view) == before);
 
         // New with the tile map gone: only the strip's message.
         messages.shown.clear();
         messages.answers = {MessageAnswer::No};
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         QCOMPARE(messages.shown, (std::vector<int>{61204, 61205}));
         QVERIFY(Snapshot(*view) == before);
 
         // A save into a folder that is gone.
         files.answers = {QStringLiteral("gone/level")};
         messages.shown.clear();
-        QVERIFY(frame->RouteCommand(kSave));
+        QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(messages.shown, std::vector<int>{61207});
         QVERIFY(Snapshot(*view) == before);
     }
@@ -335,26 +328,26 @@ private slots:
 
         // A new level has no player 1 start: it fails, and Export stops.
         NewPaintedLevel();
-        QVERIFY(frame->RouteCommand(kValidate));
+        QVERIFY(frame->RouteCommand(kCmdValidate));
         QCOMPARE(messages.shown, std::vector<int>{61209});
         const QByteArray failedLog = ReadFile(QStringLiteral("valid.log"));
         QVERIFY(failedLog.contains("Validating map data..."));
         QVERIFY(failedLog.contains("Player 1 start location must exist for 1-player mode"));
-        QVERIFY(frame->RouteCommand(kExport));
+        QVERIFY(frame->RouteCommand(kCmdExport));
         QCOMPARE(messages.shown, (std::vector<int>{61209, 61209}));
         QVERIFY(files.requests.empty());
 
         // The finished sample passes and exports.
         messages.answers = {MessageAnswer::No};
         files.answers = {CopySample(QStringLiteral("sample.gvl"))};
-        QVERIFY(frame->RouteCommand(kOpen));
+        QVERIFY(frame->RouteCommand(kCmdOpen));
         messages.shown.clear();
-        QVERIFY(frame->RouteCommand(kValidate));
+        QVERIFY(frame->RouteCommand(kCmdValidate));
         QCOMPARE(messages.shown, std::vector<int>{61210});
         QVERIFY(!ReadFile(QStringLiteral("valid.log")).contains("Error"));
 
         files.answers = {QStringLiteral("Level One")};
-        QVERIFY(frame->RouteCommand(kExport));
+        QVERIFY(frame->RouteCommand(kCmdExport));
         CheckSaveRequest(files.requests.back(), "cpp",
                          "C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||");
         const std::optional<std::string> source = ExportSource(view->level, "Level One.cpp");
@@ -364,19 +357,19 @@ private slots:
         QVERIFY(!view->level.isModified);
 
         files.answers = {std::nullopt};
-        QVERIFY(frame->RouteCommand(kExport));
+        QVERIFY(frame->RouteCommand(kCmdExport));
         files.answers = {QStringLiteral("gone/level")};
-        QVERIFY(frame->RouteCommand(kExport));
+        QVERIFY(frame->RouteCommand(kCmdExport));
         QCOMPARE(messages.shown, (std::vector<int>{61210, 61211}));
     }
 
     void levelPropertiesThroughItsCommand() {
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         view->level.playersAllowed = {2, 0, 1, 0}; // as a file may hold them
         view->level.isModified = false;
 
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
-        QVERIFY(frame->RouteCommand(kProperties));
+        QVERIFY(frame->RouteCommand(kCmdProperties));
         QVERIFY(!view->level.isModified);
         QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
 
@@ -385,7 +378,7 @@ private slots:
             Type(dialog.GetDlgItem(1004), QStringLiteral("!"));
             Click(dialog, CDialog::IDOK);
         });
-        QVERIFY(frame->RouteCommand(kProperties));
+        QVERIFY(frame->RouteCommand(kCmdProperties));
         QVERIFY(view->level.isModified);
         QCOMPARE(view->level.title, std::string("!New Level"));
         QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
@@ -395,7 +388,7 @@ private slots:
                 QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
             Click(dialog, CDialog::IDOK);
         });
-        QVERIFY(frame->RouteCommand(kProperties));
+        QVERIFY(frame->RouteCommand(kCmdProperties));
         QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
     }
 
@@ -403,10 +396,10 @@ private slots:
     // reopens on its last slot, also after New.
     void stringsThroughItsCommand() {
         MessageScript messages;
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         view->level.isModified = false;
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
-        QVERIFY(frame->RouteCommand(kStrings));
+        QVERIFY(frame->RouteCommand(kCmdStrings));
         QVERIFY(view->level.isModified);
 
         DialogScript type([](CDialog& dialog) {
@@ -416,18 +409,18 @@ private slots:
             Type(dialog.GetDlgItem(1009), QStringLiteral("five"));
             Click(dialog, CDialog::IDOK);
         });
-        QVERIFY(frame->RouteCommand(kStrings));
+        QVERIFY(frame->RouteCommand(kCmdStrings));
         QCOMPARE(view->level.strings[5], std::string("five"));
 
         messages.answers = {MessageAnswer::No};
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         DialogScript look([](CDialog& dialog) {
             QCOMPARE(qobject_cast<QComboBox*>(dialog.GetDlgItem(1007))->currentIndex(), 5);
             QCOMPARE(qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(1009))->toPlainText(),
                      QString());
             Click(dialog, CDialog::IDOK);
         });
-        QVERIFY(frame->RouteCommand(kStrings));
+        QVERIFY(frame->RouteCommand(kCmdStrings));
         QCOMPARE(view->level.strings[5], std::string());
     }
 };

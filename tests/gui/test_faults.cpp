@@ -16,18 +16,9 @@
 #include <span>
 
 using namespace shelltest;
+using namespace ResourceId;
 
 namespace {
-
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kSaveAs = 32778;
-constexpr int kExport = 32785;
-constexpr int kNew = 57600;
-
-constexpr int kSaveFailed = 61207;
-constexpr int kLoadFailed = 61208;
-constexpr int kExportFailed = 61211;
 
 // Everything the designer could lose, as one comparable value: the level's
 // file bytes and the view's document state.
@@ -89,13 +80,13 @@ class TestFaults : public QObject {
     void ModifiedSavedLevel() {
         MessageScript messages;
         FileDialogScript files;
-        QVERIFY(frame->RouteCommand(kNew));
+        QVERIFY(frame->RouteCommand(kCmdNew));
         view->level.foreground[3][4] = 1; // player 1
         view->level.title = "Level \"with\" texts";
         view->level.strings[5] = "A line\r\nand another";
         view->level.scripts[0] = "haveitem banana\r\n#\r\nendl win\r\n";
         files.answers = {QStringLiteral("level")};
-        QVERIFY(frame->RouteCommand(kSaveAs));
+        QVERIFY(frame->RouteCommand(kCmdSaveAs));
         QVERIFY(messages.shown.empty());
         QVERIFY(!view->level.isModified);
         view->level.description = "changed after the save";
@@ -131,7 +122,7 @@ private slots:
         FileDialogScript files;
 
         for (FaultyFileOps& ops : EveryFailure(before.levelBytes.size(), 211)) {
-            for (int command : {kSave, kSaveAs}) {
+            for (int command : {kCmdSave, kCmdSaveAs}) {
                 view->fileOps = &ops;
                 ops.written = ops.writeCalls = 0;
                 messages.shown.clear();
@@ -172,7 +163,7 @@ private slots:
         MessageScript messages;
         FileDialogScript files;
         files.answers = {QStringLiteral("level.cpp")};
-        QVERIFY(frame->RouteCommand(kExport));
+        QVERIFY(frame->RouteCommand(kCmdExport));
         QVERIFY(messages.shown.empty());
         const QString target = folder->File(QStringLiteral("level.cpp"));
         const QByteArray old = ReadFile(target);
@@ -187,7 +178,7 @@ private slots:
             view->fileOps = &ops;
             messages.shown.clear();
             files.answers = {QStringLiteral("level.cpp")};
-            QVERIFY(frame->RouteCommand(kExport));
+            QVERIFY(frame->RouteCommand(kCmdExport));
             const QString failure = QString::fromStdString(FailureName(ops));
             QVERIFY2(messages.shown == std::vector<int>{kExportFailed}, qPrintable(failure));
             QVERIFY2(EditorState(*view) == before, qPrintable(failure));
@@ -203,7 +194,7 @@ private slots:
         ModifiedSavedLevel();
         MessageScript messages;
         FileDialogScript files;
-        QVERIFY(frame->RouteCommand(kSave));
+        QVERIFY(frame->RouteCommand(kCmdSave));
         QVERIFY(!view->level.isModified);
         const std::string bytes = SmallLevelFile();
         const QString damaged = folder->File(QStringLiteral("damaged.gvl"));
@@ -213,7 +204,7 @@ private slots:
             const EditorState before(*view);
             messages.shown.clear();
             files.answers = {damaged};
-            QVERIFY(frame->RouteCommand(kOpen));
+            QVERIFY(frame->RouteCommand(kCmdOpen));
             QVERIFY2(messages.shown == std::vector<int>{kLoadFailed},
                      qPrintable(QString::number(length)));
             QVERIFY2(EditorState(*view) == before, qPrintable(QString::number(length)));
@@ -227,7 +218,7 @@ private slots:
             const EditorState before(*view);
             messages.shown.clear();
             files.answers = {damaged};
-            QVERIFY(frame->RouteCommand(kOpen));
+            QVERIFY(frame->RouteCommand(kCmdOpen));
             const std::optional<LevelData> expected = LevelFile::Parse(
                 std::span(reinterpret_cast<const std::uint8_t*>(flipped.data()), flipped.size()));
             const QString where = QString::number(i);
