@@ -6,6 +6,7 @@
 #include "app/CStringTable.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace {
 constexpr int kAppName = 57344;
@@ -20,6 +21,10 @@ CEditorApp::CEditorApp() {
 CEditorApp::~CEditorApp() = default;
 
 bool CEditorApp::InitInstance() {
+    // The first text the frame lays out needs the font database, whose
+    // set-up (fontconfig) is the largest single cost of the start; its
+    // functions are thread-safe, so it is filled beside the frame's creation.
+    fontWarmUp = std::jthread([] { (void)QFontDatabase::families(); });
     QApplication::setWindowIcon(CResources::Icon(CMainFrame::kResourceId));
     mainFrame = std::make_unique<CMainFrame>(this);
     // The palettes are windows of their own, so the run ends when the frame

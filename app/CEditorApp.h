@@ -4,6 +4,7 @@
 #include "app/ResourceIds.h"
 
 #include <memory>
+#include <thread>
 
 class CMainFrame;
 
@@ -29,5 +30,7 @@ public:
     void OnAppAbout();
 
 private:
+    // Fills Qt's font database while the frame is built; joined on exit.
+    std::jthread fontWarmUp;
     std::unique_ptr<CMainFrame> mainFrame;
 };

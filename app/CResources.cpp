@@ -1,5 +1,7 @@
 #include "app/CResources.h"
 
+#include "app/ImageFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,11 @@ static void InitTesselResources() {
 }
 
 namespace {
+
+// The image format of a resource file, from its name's extension.
+const char* FormatOf(const QString& file) {
+    return file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? "bmp" : "png";
+}
 
 QJsonObject ReadJson(const QString& path) {
     InitTesselResources();
@@ -119,13 +126,14 @@ DialogResource CResources::Dialog(int id) {
 QIcon CResources::Icon(int id) {
     QIcon icon;
     for (const QString& file : ReadStrings(Section(MenuData(), "icons", id)))
-        icon.addFile(file);
+        icon.addPixmap(QPixmap::fromImage(ReadImageFile(file, FormatOf(file))));
     return icon;
 }
 
 std::vector<QPixmap> CResources::ToolbarImages(const ToolbarResource& toolbar) {
     std::vector<QPixmap> images;
-    const QPixmap bitmap(toolbar.bitmap);
+    const QPixmap bitmap =
+        QPixmap::fromImage(ReadImageFile(toolbar.bitmap, FormatOf(toolbar.bitmap)));
     const int width = toolbar.buttonSize.width();
     if (bitmap.isNull() || width <= 0)
         return images;

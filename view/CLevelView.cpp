@@ -2,6 +2,7 @@
 
 #include "view/MapRaster.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -21,6 +22,12 @@ namespace {
 // rectangle. Nothing otherwise.
 std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& clientSize) {
     QPaintDevice* device = painter.device();
+    QPaintEngine* engine = painter.paintEngine();
+    // A widget's own paint goes to its window's backing store, which raster
+    // painting keeps as an image: writing it directly spares an off-screen
+    // copy of the whole client.
+    if (device != nullptr && device->devType() == QInternal::Widget && engine != nullptr)
+        device = engine->paintDevice();
     if (device == nullptr || device->devType() != QInternal::Image)
         return std::nullopt;
     auto* image = static_cast<QImage*>(device);
@@ -48,6 +55,13 @@ std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& cl
         if (region.rectCount() > 1)
             return std::nullopt;
         clip &= region.boundingRect();
+    }
+    // The region the window system asked for, in device coordinates.
+    if (engine != nullptr && !engine->systemClip().isEmpty()) {
+        const QRegion system = engine->systemClip();
+        if (system.rectCount() > 1)
+            return std::nullopt;
+        clip &= system.boundingRect().translated(-origin);
     }
     MapRaster::Target target;
     target.bits = reinterpret_cast<quint32*>(image->bits());

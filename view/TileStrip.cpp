@@ -1,10 +1,10 @@
 #include "view/TileStrip.h"
 
 #include "app/CMessageBox.h"
+#include "app/ImageFile.h"
 #include "app/ResourceIds.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,9 +35,7 @@ void DrawMissingTile(QPainter& painter, int x, int y, int width, int height) {
 bool TileStrip::LoadFromFile(const QString& path, QWidget* messageParent) {
     QImage image;
     if (HasBitmapSignature(path)) {
-        QImageReader reader(path, "bmp");
-        reader.setAutoTransform(false);
-        image = reader.read();
+        image = ReadImageFile(path, "bmp");
     }
     if (image.isNull()) {
         CMessageBox::Show(kNotABitmapMessage, MessageButtons::Ok, messageParent);
@@ -49,8 +47,7 @@ bool TileStrip::LoadFromFile(const QString& path, QWidget* messageParent) {
 bool TileStrip::LoadFromResource(int resourceId, QWidget* messageParent) {
     if (resourceId != kElementsResource)
         return false;
-    QImageReader reader(QStringLiteral(":/res/elements.bmp"), "bmp");
-    const QImage image = reader.read();
+    const QImage image = ReadImageFile(QStringLiteral(":/res/elements.bmp"), "bmp");
     if (image.isNull())
         return false;
     return CopyTiles(image, messageParent);

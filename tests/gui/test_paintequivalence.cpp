@@ -232,6 +232,26 @@ void TestPaintEquivalence::everyZoomGridAndScroll() {
 
     // The paint event, as the window shows it.
     COMPARE_IMAGES(GrabClient(*view), expected);
+    // Rendered into an image as a window's backing store is painted, for a
+    // region of one rectangle and of two; pixels outside it stay untouched.
+    const QRect area = view->ClientRect();
+    const QRect left(area.left(), area.top(), area.width() / 2 + 1, area.height());
+    const QRect corner = QRect(area.center(), area.bottomRight());
+    for (const QRegion& region : {QRegion(area), QRegion(left) + QRegion(corner)}) {
+        QImage rendered(view->size(), QImage::Format_RGB32);
+        rendered.fill(Qt::red);
+        // The region's top-left corner lands at the offset given.
+        view->render(&rendered, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+        QImage wanted(view->size(), QImage::Format_RGB32);
+        wanted.fill(Qt::red);
+        for (const QRect& part : region) {
+            const QRect inside = part & area;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    wanted.setPixel(x, y, expected.pixel(x - area.left(), y - area.top()));
+        }
+        COMPARE_IMAGES(rendered.copy(area), wanted.copy(area));
+    }
     // Straight into images of the display's format and of formats the view
     // has no fast road for, moved and clipped.
     for (QImage::Format format :

@@ -1,0 +1,10 @@
+#include "app/ImageFile.h"
+
+#include <QImageReader>
+
+QImage ReadImageFile(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
