@@ -2,28 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace CliSupport {
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tesselc-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    root = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-}
 
 RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::string>& arguments) {
     TempFolder streams;
@@ -51,20 +36,9 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
     int waitStatus = 0;
     if (child > 0 && ::waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus))
         result.status = WEXITSTATUS(waitStatus);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
     return result;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
 }
 
 LevelData ValidLevel() {

@@ -6,11 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-using CliSupport::ReadFile;
 using CliSupport::RunResult;
 using CliSupport::RunTesselc;
-using CliSupport::TempFolder;
-using CliSupport::WriteFile;
 
 namespace fs = std::filesystem;
 
@@ -40,7 +37,7 @@ protected:
     }
 
     RunResult Run(const std::vector<std::string>& arguments) {
-        return RunTesselc(folder.path(), arguments);
+        return RunTesselc(folder.path, arguments);
     }
 
     TempFolder folder;
@@ -87,13 +84,13 @@ TEST_F(TesselcCli, ValidateOneLevelWritesValidLog) {
     RunResult good = Run({"validate", "good.gvl"});
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.out + good.err, "");
-    EXPECT_EQ(ReadFile(folder / "valid.log"), kCleanReport);
+    EXPECT_EQ(ReadAll(folder / "valid.log"), kCleanReport);
 
     RunResult bad = Run({"validate", "bad.gvl"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
                        "more information.\n");
-    EXPECT_EQ(ReadFile(folder / "valid.log"), kMissingStartReport);
+    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
 
     RunResult missing = Run({"validate", "missing.gvl"});
     EXPECT_EQ(missing.status, 2);
@@ -108,7 +105,7 @@ TEST_F(TesselcCli, ValidateReportDestinations) {
 
     RunResult named = Run({"validate", "good.gvl", "--log", "reports.txt"});
     EXPECT_EQ(named.status, 0);
-    EXPECT_EQ(ReadFile(folder / "reports.txt"), kCleanReport);
+    EXPECT_EQ(ReadAll(folder / "reports.txt"), kCleanReport);
 
     // Several levels: the reports one after another; an unreadable level
     // does not stop the others and gives the worst status.
@@ -128,22 +125,22 @@ TEST_F(TesselcCli, ExportOneLevel) {
     RunResult good = Run({"export", "good.gvl"});
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.out + good.err, "");
-    EXPECT_EQ(ReadFile(folder / "valid.log"), kCleanReport);
-    const std::string source = ReadFile(folder / "good.cpp");
+    EXPECT_EQ(ReadAll(folder / "valid.log"), kCleanReport);
+    const std::string source = ReadAll(folder / "good.cpp");
     EXPECT_EQ(source.rfind("//\n// good.cpp\n//\n", 0), 0u) << source;
     EXPECT_NE(source.find("\nconst level_head good =\n{\n"), std::string::npos);
 
     fs::create_directory(folder / "out");
     RunResult named = Run({"export", "-o", "out/My Level.cpp", "good.gvl"});
     EXPECT_EQ(named.status, 0) << named.err;
-    EXPECT_NE(ReadFile(folder / "out/My Level.cpp").find("const level_head my_level ="),
+    EXPECT_NE(ReadAll(folder / "out/My Level.cpp").find("const level_head my_level ="),
               std::string::npos);
 
     RunResult bad = Run({"export", "bad.gvl", "-o", "bad.cpp"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
                        "more information.\n");
-    EXPECT_EQ(ReadFile(folder / "valid.log"), kMissingStartReport);
+    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
     EXPECT_FALSE(fs::exists(folder / "bad.cpp"));
 
     RunResult unwritable = Run({"export", "good.gvl", "-o", "no/such/good.cpp"});
@@ -167,9 +164,9 @@ TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
                          kMissingStartReport +
                          "tesselc: other/first.gvl: first.cpp is already the export of "
                          "levels/first.gvl\n");
-    EXPECT_NE(ReadFile(folder / "src/first.cpp").find("const level_head first ="),
+    EXPECT_NE(ReadAll(folder / "src/first.cpp").find("const level_head first ="),
               std::string::npos);
-    EXPECT_NE(ReadFile(folder / "src/Last One.cpp").find("const level_head last_one ="),
+    EXPECT_NE(ReadAll(folder / "src/Last One.cpp").find("const level_head last_one ="),
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "src/bad.cpp"));
     EXPECT_FALSE(fs::exists(folder / "valid.log"));
@@ -192,29 +189,29 @@ TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
 
 TEST_F(TesselcCli, ConvertRoundTripsByteForByte) {
     const std::string file = LevelFile::Serialize(CliSupport::AwkwardLevel());
-    WriteFile(folder / "awkward.gvl", file);
+    WriteAll(folder / "awkward.gvl", file);
     ASSERT_EQ(Run({"convert", "awkward.gvl", "awkward.json"}).status, 0);
     RunResult back = Run({"convert", "awkward.json", "back.GVL"});
     ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(ReadFile(folder / "back.GVL"), file);
+    EXPECT_EQ(ReadAll(folder / "back.GVL"), file);
 
-    const std::string document = ReadFile(folder / "awkward.json");
+    const std::string document = ReadAll(folder / "awkward.json");
     ASSERT_EQ(Run({"convert", "back.GVL", "again.json"}).status, 0);
-    EXPECT_EQ(ReadFile(folder / "again.json"), document);
+    EXPECT_EQ(ReadAll(folder / "again.json"), document);
 }
 
 TEST_F(TesselcCli, ConvertRefusesAndWritesNothing) {
     nlohmann::json document = nlohmann::json::parse(LevelJson::Write(CliSupport::ValidLevel()));
     document["background"][1][0] = 300;
-    WriteFile(folder / "broken.json", document.dump());
-    WriteFile(folder / "old.gvl", "old bytes");
+    WriteAll(folder / "broken.json", document.dump());
+    WriteAll(folder / "old.gvl", "old bytes");
 
     RunResult refused = Run({"convert", "broken.json", "old.gvl"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "tesselc: broken.json: background[1][0]: expected an integer 0..255\n");
-    EXPECT_EQ(ReadFile(folder / "old.gvl"), "old bytes");
+    EXPECT_EQ(ReadAll(folder / "old.gvl"), "old bytes");
 
-    WriteFile(folder / "short.gvl", std::string("\0\0\1\0title", 9));
+    WriteAll(folder / "short.gvl", std::string("\0\0\1\0title", 9));
     RunResult unreadable = Run({"convert", "short.gvl", "short.json"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.err, "tesselc: short.gvl: There was an error loading the level!\n");
@@ -225,7 +222,7 @@ TEST_F(TesselcCli, ConvertRefusesAndWritesNothing) {
     EXPECT_EQ(unwritable.err, "tesselc: no/such/good.json: There was an error saving the level!\n");
     // Nothing but the files written above is left behind.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path()))
+    for (const auto& entry : fs::directory_iterator(folder.path))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"bad.gvl", "broken.json", "good.gvl", "old.gvl",
@@ -244,7 +241,7 @@ TEST_F(TesselcCli, InfoSummarisesALevel) {
     level.strings[7] = "x";
     level.scripts[2] = "#";
     ASSERT_TRUE(LevelFile::Write(level, (folder / "info.gvl").string()));
-    WriteFile(folder / "info.json", LevelJson::Write(level));
+    WriteAll(folder / "info.json", LevelJson::Write(level));
 
     const std::string expected = "Title: Caf\u00E9\n"
                                  "Size: 32 x 32\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     std::string File(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
 
     // Names of everything in the folder, sorted.
     std::vector<std::string> Entries() const {
@@ -46,4 +49,5 @@ inline std::string ReadAll(const std::string& file) {
 inline void WriteAll(const std::string& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
 }
