@@ -11,13 +11,25 @@ namespace {
 
 class ReportWriter {
 public:
-    explicit ReportWriter(ValidationReport& target) : report(target) {}
+    explicit ReportWriter(ValidationSink& target) : sink(target) {}
 
-    void Line(std::string text) { report.lines.push_back(std::move(text)); }
-    void Error(std::string text) {
-        Line(std::move(text));
-        report.passed = false;
+    void Line(std::string_view text) { sink.Line(ValidationLine{text}); }
+    void Error(std::string_view text, int cellX = -1, int cellY = -1) {
+        sink.Line(ValidationLine{text, true, cellX, cellY});
+        passed = false;
     }
+    bool Passed() const { return passed; }
+
+private:
+    ValidationSink& sink;
+    bool passed = true;
+};
+
+// Collects the lines of a report kept whole.
+class ReportCollector : public ValidationSink {
+public:
+    explicit ReportCollector(ValidationReport& target) : report(target) {}
+    void Line(const ValidationLine& line) override { report.lines.emplace_back(line.text); }
 
 private:
     ValidationReport& report;
@@ -31,7 +43,8 @@ void CheckMap(const LevelData& level, ReportWriter& out) {
     ClassifyPass(level, table, [&](int x, int y, int code) {
         if (code == kInvalidCell)
             out.Error("Invalid map data at location " + std::to_string(x) + ", " +
-                      std::to_string(y));
+                          std::to_string(y),
+                      x, y);
     });
 
     for (int p = 1; p <= StartTable::kPlayerSlots; ++p) {
@@ -65,9 +78,8 @@ void CheckScripts(const LevelData& level, ReportWriter& out) {
 
 } // namespace
 
-ValidationReport ValidateLevelData(const LevelData& level) {
-    ValidationReport report;
-    ReportWriter out(report);
+bool ValidateLevel(const LevelData& level, ValidationSink& sink) {
+    ReportWriter out(sink);
     out.Line("Validation of \"" + level.title + "\":");
     out.Line("");
     out.Line("Validating map data...");
@@ -75,6 +87,13 @@ ValidationReport ValidateLevelData(const LevelData& level) {
     out.Line("");
     out.Line("Validating scripts...");
     CheckScripts(level, out);
+    return out.Passed();
+}
+
+ValidationReport ValidateLevelData(const LevelData& level) {
+    ValidationReport report;
+    ReportCollector collector(report);
+    report.passed = ValidateLevel(level, collector);
     return report;
 }
 

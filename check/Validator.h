@@ -4,20 +4,41 @@
 #include "level/LevelData.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The name of the report the editor writes in the current folder.
 inline constexpr const char* kValidationLogName = "valid.log";
 
-// Outcome of the level check: whether it passed and the report's lines,
-// without line ends.
+// One line of the report as the check writes it, without its line end.
+struct ValidationLine {
+    std::string_view text;
+    bool isError = false;
+    // The cell an "Invalid map data" error names; -1, -1 for other lines.
+    int cellX = -1;
+    int cellY = -1;
+};
+
+// Receives the report line by line, in order, while the check runs, so that
+// a report of millions of lines never has to be held whole.
+class ValidationSink {
+public:
+    virtual ~ValidationSink() = default;
+    virtual void Line(const ValidationLine& line) = 0;
+};
+
+// Checks the map size, every cell, the player starts against the allowed
+// modes and the scripts in slots 0..14, handing every report line to sink.
+// Reads the level only. True when the level passed.
+bool ValidateLevel(const LevelData& level, ValidationSink& sink);
+
+// Outcome of the level check kept whole: whether it passed and the report's
+// lines, without line ends. For small levels and tests.
 struct ValidationReport {
     bool passed = true;
     std::vector<std::string> lines;
 };
 
-// Checks the map size, every cell, the player starts against the allowed
-// modes and the scripts in slots 0..14. Reads the level only.
 ValidationReport ValidateLevelData(const LevelData& level);
 
 // The report as text: every line followed by a line feed.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,18 +23,23 @@ constexpr std::size_t kCellBlock = 256 * 1024;
 constexpr std::uint8_t kHeader[4] = {0x00, 0x00, 0x01, 0x00};
 
 // Bytes from memory or from an open file, read in large blocks. Knows how
-// many bytes are left, so that sizes can be checked before allocating.
+// many bytes there are and how many are left, so that sizes can be checked
+// before allocating and a short file can say how short it is.
 class ByteSource {
 public:
     explicit ByteSource(std::span<const std::uint8_t> bytes)
-        : cursor(bytes.data()), end(bytes.data() + bytes.size()) {}
+        : cursor(bytes.data()), end(bytes.data() + bytes.size()), total(bytes.size()) {}
 
     ByteSource(int fileDescriptor, std::uint64_t fileSize)
-        : fd(fileDescriptor), unread(fileSize), buffer(64 * 1024) {
+        : fd(fileDescriptor), unread(fileSize), total(fileSize), buffer(64 * 1024) {
         cursor = end = buffer.data();
     }
 
     std::uint64_t Remaining() const { return std::uint64_t(end - cursor) + unread; }
+    std::uint64_t Size() const { return total; }
+    std::uint64_t Consumed() const { return total - Remaining(); }
+    // The error of a failed read call, 0 when the bytes simply ran out.
+    int ReadError() const { return readError; }
 
     bool ReadBytes(std::uint8_t* destination, std::size_t count) {
         std::size_t fromBuffer = std::min<std::size_t>(count, std::size_t(end - cursor));
@@ -91,6 +98,8 @@ private:
             ssize_t got = ::read(fd, destination, count);
             if (got < 0 && errno == EINTR)
                 continue;
+            if (got < 0)
+                readError = errno;
             if (got <= 0)
                 return false;
             destination += got;
@@ -104,6 +113,8 @@ private:
     const std::uint8_t* end = nullptr;
     int fd = -1;
     std::uint64_t unread = 0;
+    std::uint64_t total = 0;
+    int readError = 0;
     std::vector<std::uint8_t> buffer;
 };
 
@@ -112,23 +123,54 @@ std::int32_t LittleEndian32(const std::uint8_t* bytes) {
                         std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
 }
 
-std::optional<LevelData> ParseFrom(ByteSource& source) {
+LevelFile::ReadResult Failure(std::string reason) {
+    LevelFile::ReadResult result;
+    result.failure = std::move(reason);
+    return result;
+}
+
+// The bytes ran out (or a read failed) where `stillNeeded` more were the
+// least the file could still hold.
+LevelFile::ReadResult ShortFile(const ByteSource& source, std::uint64_t stillNeeded) {
+    if (source.ReadError() != 0)
+        return Failure(std::strerror(source.ReadError()));
+    return Failure("the file ends after " + std::to_string(source.Size()) + " of " +
+                   std::to_string(source.Consumed() + stillNeeded) + " bytes");
+}
+
+std::string OutOfRange(const char* name, std::int32_t value) {
+    return std::string(name) + " " + std::to_string(value) + " is out of range 0.." +
+           std::to_string(LevelFile::kMaxDimension);
+}
+
+LevelFile::ReadResult ParseFrom(ByteSource& source) {
+    // The least that must follow each field: one terminator per text, the
+    // twelve bytes of flags and size, and the cells once the size is known.
+    constexpr std::uint64_t kAfterTexts = kMinimumTextBytes;
+    constexpr std::uint64_t kAfterDescription = 12 + kAfterTexts;
+    constexpr std::uint64_t kAfterTitle = 1 + kAfterDescription;
+    constexpr std::uint64_t kAfterHeader = 1 + kAfterTitle;
+
     LevelData level;
     std::uint8_t fixed[12];
-    if (!source.ReadBytes(fixed, 4)) // the header is not examined
-        return std::nullopt;
-    if (!source.ReadText(level.title, kTitleLimit) ||
-        !source.ReadText(level.description, kTextLimit) || !source.ReadBytes(fixed, 12))
-        return std::nullopt;
+    if (source.Remaining() < 4 + kAfterHeader || !source.ReadBytes(fixed, 4))
+        return ShortFile(source, 4 + kAfterHeader); // the header is not examined
+    if (!source.ReadText(level.title, kTitleLimit))
+        return ShortFile(source, 1 + kAfterTitle);
+    if (!source.ReadText(level.description, kTextLimit))
+        return ShortFile(source, 1 + kAfterDescription);
+    if (source.Remaining() < kAfterDescription || !source.ReadBytes(fixed, 12))
+        return ShortFile(source, kAfterDescription);
     std::copy_n(fixed, 4, level.playersAllowed.begin());
     const std::int32_t width = LittleEndian32(fixed + 4);
     const std::int32_t height = LittleEndian32(fixed + 8);
-    if (width < 0 || height < 0 || width > LevelFile::kMaxDimension ||
-        height > LevelFile::kMaxDimension)
-        return std::nullopt;
+    if (width < 0 || width > LevelFile::kMaxDimension)
+        return Failure(OutOfRange("width", width));
+    if (height < 0 || height > LevelFile::kMaxDimension)
+        return Failure(OutOfRange("height", height));
     const std::uint64_t cellCount = std::uint64_t(width) * std::uint64_t(height);
-    if (source.Remaining() < 2 * cellCount + kMinimumTextBytes)
-        return std::nullopt;
+    if (source.Remaining() < 2 * cellCount + kAfterTexts)
+        return ShortFile(source, 2 * cellCount + kAfterTexts);
 
     level.width = width;
     level.height = height;
@@ -138,19 +180,36 @@ std::optional<LevelData> ParseFrom(ByteSource& source) {
     for (std::uint64_t done = 0; done < cellCount;) {
         std::size_t count = std::size_t(std::min<std::uint64_t>(cellCount - done, kCellBlock));
         if (!source.ReadBytes(pairs.data(), 2 * count))
-            return std::nullopt;
+            return ShortFile(source, 2 * (cellCount - done) + kAfterTexts);
         SplitCellPairs(pairs.data(), count, level.background.data() + done,
                        level.foreground.data() + done);
         done += count;
     }
 
-    for (auto& text : level.strings)
-        if (!source.ReadText(text, kTextLimit))
-            return std::nullopt;
-    for (auto& text : level.scripts)
-        if (!source.ReadText(text, kTextLimit))
-            return std::nullopt;
-    return level;
+    std::uint64_t textsLeft = kMinimumTextBytes; // terminators still to come
+    auto readSlots = [&](auto& slots) {
+        for (auto& text : slots) {
+            if (!source.ReadText(text, kTextLimit))
+                return false;
+            --textsLeft;
+        }
+        return true;
+    };
+    if (!readSlots(level.strings) || !readSlots(level.scripts))
+        return ShortFile(source, textsLeft);
+    LevelFile::ReadResult result;
+    result.level = std::move(level);
+    return result;
+}
+
+// Parses, turning a failed allocation into a failed read: a level too large
+// for the memory left must not take the program down.
+LevelFile::ReadResult ParseGuarded(ByteSource& source) {
+    try {
+        return ParseFrom(source);
+    } catch (const std::bad_alloc&) {
+        return Failure("out of memory");
+    }
 }
 
 bool LayersMatch(const LevelData& level) {
@@ -205,25 +264,31 @@ struct StringSink {
 
 namespace LevelFile {
 
-std::optional<LevelData> Parse(std::span<const std::uint8_t> bytes) {
+ReadResult Parse(std::span<const std::uint8_t> bytes) {
     ByteSource source(bytes);
-    return ParseFrom(source);
+    return ParseGuarded(source);
 }
 
-std::optional<LevelData> Read(const std::string& path) {
+ReadResult Read(const std::string& path) {
     // Non-blocking, so that a FIFO or device named as a level is refused
     // below instead of waiting for a writer; regular files ignore the flag.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return std::nullopt;
-    std::optional<LevelData> level;
+        return Failure(std::strerror(errno));
+    ReadResult result;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        result.failure = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        result.failure = "is a directory";
+    } else if (!S_ISREG(info.st_mode)) {
+        result.failure = "is not a regular file";
+    } else {
         ByteSource source(fd, std::uint64_t(info.st_size));
-        level = ParseFrom(source);
+        result = ParseGuarded(source);
     }
     ::close(fd);
-    return level;
+    return result;
 }
 
 std::string Serialize(const LevelData& level) {

@@ -16,15 +16,33 @@ namespace LevelFile {
 // Largest width or height a file may declare.
 constexpr int kMaxDimension = 16384;
 
+// The outcome of reading a level: the level on success, otherwise why not,
+// in words that can follow a message in parentheses ("No such file or
+// directory", "is a directory", "the file ends after 100 of 2138 bytes",
+// "width 100000 is out of range 0..16384", "out of memory").
+struct ReadResult {
+    std::optional<LevelData> level;
+    std::string failure;
+
+    explicit operator bool() const { return level.has_value(); }
+    LevelData& operator*() { return *level; }
+    const LevelData& operator*() const { return *level; }
+    LevelData* operator->() { return &*level; }
+    const LevelData* operator->() const { return &*level; }
+    // Hands the level over to callers that keep only the optional.
+    operator std::optional<LevelData>() && { return std::move(level); }
+};
+
 // Reads the level file at path. On success the result holds every level
 // field of the file (width, height, layers, texts, flags), with isOpen,
 // isModified, filePath and tileMapPath left at their defaults; the caller
-// installs it. std::nullopt when the file cannot be opened, is cut short,
-// lacks a terminator, or declares a size out of range.
-std::optional<LevelData> Read(const std::string& path);
+// installs it. No level, and the reason, when the file cannot be opened, is
+// not a regular file, is cut short, lacks a terminator, declares a size out
+// of range, or its layers cannot be allocated.
+ReadResult Read(const std::string& path);
 
 // The same on bytes already in memory.
-std::optional<LevelData> Parse(std::span<const std::uint8_t> bytes);
+ReadResult Parse(std::span<const std::uint8_t> bytes);
 
 // The file's bytes for a level.
 std::string Serialize(const LevelData& level);

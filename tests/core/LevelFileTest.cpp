@@ -206,18 +206,71 @@ TEST(LevelFile, RefusesSizesBeforeAllocating) {
             RawLevel("t", "d", c.width, c.height, std::string(c.cellBytes, '\0'), kEmptyTexts);
         EXPECT_FALSE(LevelFile::Parse(Bytes(file))) << c.width << " x " << c.height;
     }
+    struct Reason {
+        std::int32_t width, height;
+        const char* text;
+    };
+    for (const Reason& r : {Reason{100000, 32, "width 100000 is out of range 0..16384"},
+                            Reason{-1, 32, "width -1 is out of range 0..16384"},
+                            Reason{32, 16385, "height 16385 is out of range 0..16384"}})
+        EXPECT_EQ(LevelFile::Parse(Bytes(RawLevel("t", "d", r.width, r.height, "", kEmptyTexts)))
+                      .failure,
+                  r.text);
     // The largest size itself is accepted when the file holds its cells.
     std::string edge = RawLevel("t", "d", 16384, 1, std::string(2 * 16384, '\0'), kEmptyTexts);
     EXPECT_TRUE(LevelFile::Parse(Bytes(edge)));
 }
 
-TEST(LevelFile, MissingFileFolderOrFifoIsRefused) {
+TEST(LevelFile, MissingFileFolderOrFifoIsRefusedWithTheReason) {
     TempFolder folder;
-    EXPECT_FALSE(LevelFile::Read(folder.File("absent.gvl")));
-    EXPECT_FALSE(LevelFile::Read(folder.path.string()));
     // A FIFO without a writer must not block the reader.
     ASSERT_EQ(::mkfifo(folder.File("pipe.gvl").c_str(), 0600), 0);
-    EXPECT_FALSE(LevelFile::Read(folder.File("pipe.gvl")));
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.File("absent.gvl"), "No such file or directory"},
+        {folder.path.string(), "is a directory"},
+        {folder.File("pipe.gvl"), "is not a regular file"},
+        {folder.File("absent/level.gvl"), "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        auto read = LevelFile::Read(path);
+        EXPECT_FALSE(read) << path;
+        EXPECT_EQ(read.failure, reason) << path;
+    }
+}
+
+// The reason names how short a file is against the least it must hold at
+// the point where it ends.
+TEST(LevelFile, ShortFileSaysHowShort) {
+    const std::string fresh = LevelFile::Serialize(NewLevel()); // 2138 bytes
+    LevelData level = NewLevel();
+    level.strings[0] = std::string(200, 's');
+    const std::string longText = LevelFile::Serialize(level);
+    const std::size_t cutInText = longText.find(std::string(200, 's')) + 100;
+    struct Case {
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"", "the file ends after 0 of 66 bytes"},
+        {fresh.substr(0, 10), "the file ends after 10 of 66 bytes"},
+        {fresh.substr(0, 100), "the file ends after 100 of 2138 bytes"},
+        {fresh.substr(0, 2137), "the file ends after 2137 of 2138 bytes"},
+        // Cut inside the first string: it and the 47 texts after it still
+        // need their terminators.
+        {longText.substr(0, cutInText),
+         "the file ends after " + std::to_string(cutInText) + " of " +
+             std::to_string(cutInText + 48) + " bytes"},
+        {std::string(300, 'x'), "the file ends after 300 of 362 bytes"}, // no title end
+    };
+    for (const auto& c : cases) {
+        auto read = LevelFile::Parse(Bytes(c.bytes));
+        EXPECT_FALSE(read) << c.reason;
+        EXPECT_EQ(read.failure, c.reason);
+    }
+    TempFolder folder;
+    std::ofstream(folder.File("cut.gvl"), std::ios::binary) << fresh.substr(0, 100);
+    EXPECT_EQ(LevelFile::Read(folder.File("cut.gvl")).failure,
+              "the file ends after 100 of 2138 bytes");
 }
 
 TEST(LevelFileSave, FailuresLeaveTheOldFileIntactAndNoTemporaryFile) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,4 +168,37 @@ TEST(Validator, UnwritableLogIsReportedAndHarmless) {
     EXPECT_EQ(ReadAll(log), "old");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"valid.log"}));
     EXPECT_TRUE(report.passed);
+}
+
+// The sink sees every line in the report's order, marked as an error where
+// the check failed, with the cell an invalid-cell line names.
+TEST(Validator, SinkGetsEachLineWithItsKindAndCell) {
+    struct Recorder : ValidationSink {
+        std::vector<ValidationLine> lines;
+        std::vector<std::string> texts;
+        void Line(const ValidationLine& line) override {
+            lines.push_back(line);
+            texts.emplace_back(line.text);
+        }
+    } recorder;
+    LevelData level = NewLevelWithPlayerOne();
+    level.background[3][7] = 200;
+    level.scripts[2] = "bogus";
+    EXPECT_FALSE(ValidateLevel(level, recorder));
+
+    const ValidationReport whole = ValidateLevelData(level);
+    EXPECT_EQ(recorder.texts, whole.lines);
+    std::vector<std::string> errors;
+    for (const ValidationLine& line : recorder.lines)
+        if (line.isError)
+            errors.emplace_back(recorder.texts[&line - recorder.lines.data()]);
+    EXPECT_EQ(errors, Errors(whole));
+    const auto cell = std::find_if(recorder.lines.begin(), recorder.lines.end(),
+                                   [](const ValidationLine& l) { return l.cellX >= 0; });
+    ASSERT_NE(cell, recorder.lines.end());
+    EXPECT_EQ(cell->cellX, 3);
+    EXPECT_EQ(cell->cellY, 7);
+    EXPECT_EQ(std::count_if(recorder.lines.begin(), recorder.lines.end(),
+                            [](const ValidationLine& l) { return l.cellX >= 0; }),
+              1);
 }
