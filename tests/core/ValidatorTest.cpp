@@ -1,3 +1,4 @@
+#include "check/ValidationLogFile.h"
 #include "check/Validator.h"
 
 #include "support/FaultyFileOps.h"
@@ -201,4 +202,36 @@ TEST(Validator, SinkGetsEachLineWithItsKindAndCell) {
     EXPECT_EQ(std::count_if(recorder.lines.begin(), recorder.lines.end(),
                             [](const ValidationLine& l) { return l.cellX >= 0; }),
               1);
+}
+
+// The log written while the check runs holds exactly the report kept whole,
+// hands every line on, and a failed write keeps the older log.
+TEST(Validator, LogWrittenAsTheCheckRunsMatchesTheWholeReport) {
+    TempFolder folder;
+    const std::string log = folder.File("valid.log");
+    LevelData level = NewLevel();
+    for (int x = 0; x < 32; ++x)
+        level.background[x][5] = 99;
+    level.scripts[0] = "haveitem nonsense";
+    const ValidationReport whole = ValidateLevelData(level);
+
+    struct Counter : ValidationSink {
+        int errors = 0;
+        void Line(const ValidationLine& line) override { errors += line.isError; }
+    } counter;
+    const LoggedValidation outcome = ValidateWithLog(level, log, FileOps::Default(), &counter);
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_TRUE(outcome.logWritten);
+    EXPECT_EQ(ReadAll(log), ValidationLogText(whole));
+    EXPECT_EQ(counter.errors, int(Errors(whole).size()));
+
+    WriteAll(log, "old");
+    FaultyFileOps ops;
+    ops.failWriteAfter = 10;
+    const LoggedValidation failed = ValidateWithLog(level, log, ops);
+    EXPECT_FALSE(failed.passed);
+    EXPECT_FALSE(failed.logWritten);
+    EXPECT_EQ(ReadAll(log), "old");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"valid.log"}));
+    EXPECT_TRUE(ValidateWithLog(NewLevelWithPlayerOne(), folder.File("none/valid.log")).passed);
 }

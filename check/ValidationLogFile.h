@@ -1,0 +1,41 @@
+#pragma once
+
+#include "check/Validator.h"
+#include "level/AtomicFile.h"
+#include "level/FileOps.h"
+
+#include <string>
+
+// A report file written while the check runs: each line goes into an
+// AtomicFile as it comes, so the report is never held whole, and the file
+// replaces an older one only on Commit. Lines may also be handed on to a
+// second sink (the editor's cell marks, a tool's diagnostics).
+class ValidationLogFile : public ValidationSink {
+public:
+    explicit ValidationLogFile(std::string path, FileOps& ops = FileOps::Default(),
+                               ValidationSink* forward = nullptr);
+
+    // Creates the temporary file. False when it cannot be created; lines are
+    // still handed on then.
+    bool Open();
+    void Line(const ValidationLine& line) override;
+    // True when the whole report is in place.
+    bool Commit();
+
+private:
+    AtomicFile file;
+    ValidationSink* next;
+    bool isOpen = false;
+};
+
+struct LoggedValidation {
+    bool passed = false;
+    bool logWritten = false;
+};
+
+// Checks the level and writes its report to path as it goes. A log that
+// cannot be written leaves the outcome of the check as it is, and an older
+// file stays untouched.
+LoggedValidation ValidateWithLog(const LevelData& level, const std::string& path,
+                                 FileOps& ops = FileOps::Default(),
+                                 ValidationSink* forward = nullptr);
