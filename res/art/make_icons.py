@@ -2,7 +2,10 @@
 """Builds the toolbar strip and the program icon from their text pixel grids.
 
 toolbar.txt -> toolbar.png (eight 16 x 15 images side by side, 4 bits per pixel)
-icon.txt    -> tessel-32.png, tessel-16.png (8 bits per pixel)
+icon.txt    -> tessel-32.png, tessel-16.png (8 bits per pixel), the same
+               pixels scaled up whole for the larger icon sizes desktops ask
+               for (48 from the 16 x 16 image, 64, 128 and 256 from the
+               32 x 32 one) and tessel.svg, the 32 x 32 image as squares
 
 A grid file holds "colour <char> <r> <g> <b>" lines, then "image <name>"
 blocks of equal-length rows; "." is transparent. Run from any folder; the
@@ -78,6 +81,33 @@ def write_png(path, rows, palette, bit_depth):
         f.write(data)
 
 
+def scale(rows, factor):
+    return [''.join(c * factor for c in row) for row in rows for _ in range(factor)]
+
+
+def write_svg(path, rows, palette):
+    """One square per opaque pixel, so the icon scales to any size crisply."""
+    size = len(rows)
+    rects = []
+    for y, row in enumerate(rows):
+        x = 0
+        while x < len(row):
+            c = row[x]
+            run = 1
+            while x + run < len(row) and row[x + run] == c:
+                run += 1
+            if c != ".":
+                r, g, b = palette[c]
+                rects.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" '
+                             f'fill="#{r:02x}{g:02x}{b:02x}"/>')
+            x += run
+    with open(path, "w", encoding="ascii") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+                f'viewBox="0 0 {size} {size}" shape-rendering="crispEdges">\n')
+        f.write("\n".join(rects))
+        f.write("\n</svg>\n")
+
+
 def main():
     path = os.path.join(HERE, "toolbar.txt")
     palette, images = read_grids(path)
@@ -90,13 +120,19 @@ def main():
 
     path = os.path.join(HERE, "icon.txt")
     palette, images = read_grids(path)
+    grids = {}
     for size in (32, 16):
         name, rows = next((image for image in images if image[0] == f"icon{size}"),
                           (None, None))
         if rows is None:
             sys.exit(f"{path}: no image icon{size}")
         check_size(path, name, rows, size, size)
+        grids[size] = rows
         write_png(os.path.join(HERE, f"tessel-{size}.png"), rows, palette, 8)
+    for size, source in ((48, 16), (64, 32), (128, 32), (256, 32)):
+        write_png(os.path.join(HERE, f"tessel-{size}.png"),
+                  scale(grids[source], size // source), palette, 8)
+    write_svg(os.path.join(HERE, "tessel.svg"), grids[32], palette)
 
 
 if __name__ == "__main__":
