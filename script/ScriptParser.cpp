@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,16 @@ constexpr WordEntry kAlarmStates[] = {
     {"off", "ScriptStmt::ALARMOFF"},
 };
 
+// The words compared one by one rather than looked up in a table.
+constexpr std::string_view kBlockEnd = "#";
+constexpr std::string_view kNot = "not";
+constexpr std::string_view kHaveItem = "haveitem";
+constexpr std::string_view kAlarm = "alarm";
+constexpr std::string_view kDoor = "door";
+constexpr std::string_view kSwitch = "switch";
+constexpr std::string_view kEndl = "endl";
+constexpr std::string_view kContinue = "continue";
+
 constexpr const char* kDoorError = "Invalid parameter to DOOR";
 constexpr const char* kSwitchError = "Invalid parameter to SWITCH";
 
@@ -130,6 +141,34 @@ constexpr std::size_t kExpressionCapacity = 64;
 } // namespace
 
 ScriptParser::ScriptParser(const char* scriptText) noexcept : text(scriptText) {}
+
+std::span<const ScriptParser::Keyword> ScriptParser::Keywords() {
+    static const std::vector<Keyword> keywords = [] {
+        std::vector<Keyword> list;
+        const auto add = [&list](std::string_view word, KeywordUse use) {
+            list.push_back({word, use});
+        };
+        const auto addTable = [&add](const auto& table, KeywordUse use) {
+            for (const auto& entry : table)
+                add(entry.word, use);
+        };
+        for (const std::string_view word : {kBlockEnd, kNot, kHaveItem, kAlarm})
+            add(word, KeywordUse::Condition);
+        addTable(kConditionNumbers, KeywordUse::Condition);
+        for (const std::string_view word : {kBlockEnd, kDoor, kSwitch, kEndl, kAlarm})
+            add(word, KeywordUse::Statement);
+        addTable(kStatementNumbers, KeywordUse::Statement);
+        add(kContinue, KeywordUse::Parameter);
+        addTable(kItems, KeywordUse::Parameter);
+        addTable(kDoorVerbs, KeywordUse::Parameter);
+        addTable(kDoorColours, KeywordUse::Parameter);
+        addTable(kSwitchStates, KeywordUse::Parameter);
+        addTable(kEndings, KeywordUse::Parameter);
+        addTable(kAlarmStates, KeywordUse::Parameter);
+        return list;
+    }();
+    return keywords;
+}
 
 bool ScriptParser::AtEnd() const noexcept {
     return text[pos] == '\0';
@@ -217,12 +256,12 @@ void ScriptParser::AppendNumber(std::string& out, std::string& token, int limit,
 
 void ScriptParser::TranslateCondition(std::string& word, std::string& out) {
     endAllowed = false;
-    if (word == "#") {
+    if (word == kBlockEnd) {
         out += "ScriptCond::NILL";
         inConditions = false;
         return;
     }
-    if (word == "not") {
+    if (word == kNot) {
         out += "ScriptCond::NOT | ";
         // At the line end the word stays "not", which no condition accepts.
         NextWord(word);
@@ -230,13 +269,13 @@ void ScriptParser::TranslateCondition(std::string& word, std::string& out) {
     if (const NumberCommand* command = Find(kConditionNumbers, word)) {
         out += command->expression;
         AppendNumber(out, word, command->limit, command->minimum, command->error);
-    } else if (word == "haveitem") {
+    } else if (word == kHaveItem) {
         out += "ScriptCond::HAVEITEM | ";
         const WordEntry* item = NextWord(word) ? Find(kItems, word) : nullptr;
         if (item == nullptr)
             Fail("Invalid parameter to HAVEITEM");
         out += item->expression;
-    } else if (word == "alarm") {
+    } else if (word == kAlarm) {
         out += "ScriptCond::ALARM";
     } else {
         Fail("Unrecognized entry in condition block");
@@ -245,26 +284,26 @@ void ScriptParser::TranslateCondition(std::string& word, std::string& out) {
 
 void ScriptParser::TranslateStatement(std::string& word, std::string& out) {
     endAllowed = true;
-    if (word == "#") {
+    if (word == kBlockEnd) {
         SkipWhitespace(false);
         SkipComment();
         if (!NextWord(word))
             out += "ScriptStmt::NILL";
-        else if (word == "continue")
+        else if (word == kContinue)
             out += "ScriptStmt::CONTINUE";
         else
             Fail("Invalid parameter to # (action list terminator)");
         inConditions = true;
-    } else if (word == "door") {
+    } else if (word == kDoor) {
         TranslateDoor(word, out);
-    } else if (word == "switch") {
+    } else if (word == kSwitch) {
         out += "ScriptStmt::SWITCH | ";
         const WordEntry* state = NextWord(word) ? Find(kSwitchStates, word) : nullptr;
         if (state == nullptr)
             Fail(kSwitchError);
         out += state->expression;
         AppendNumber(out, word, 15, 1, kSwitchError);
-    } else if (word == "endl") {
+    } else if (word == kEndl) {
         out += "ScriptStmt::ENDL | ";
         const WordEntry* ending = NextWord(word) ? Find(kEndings, word) : nullptr;
         if (ending == nullptr)
@@ -273,7 +312,7 @@ void ScriptParser::TranslateStatement(std::string& word, std::string& out) {
     } else if (const NumberCommand* command = Find(kStatementNumbers, word)) {
         out += command->expression;
         AppendNumber(out, word, command->limit, command->minimum, command->error);
-    } else if (word == "alarm") {
+    } else if (word == kAlarm) {
         out += "ScriptStmt::ALARM | ";
         const WordEntry* state = NextWord(word) ? Find(kAlarmStates, word) : nullptr;
         if (state == nullptr)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 // Reader and translator of one level script. The text is not owned: it must
 // stay alive and unchanged while the parser is in use. A parser is used for
@@ -13,7 +15,19 @@ public:
         int line;
     };
 
+    // Where a keyword stands: first word of a condition or a statement
+    // line, or a word parameter after one.
+    enum class KeywordUse { Condition, Statement, Parameter };
+    struct Keyword {
+        std::string_view word;
+        KeywordUse use;
+    };
+
     explicit ScriptParser(const char* scriptText) noexcept;
+
+    // Every word the reader accepts, lower-case, from its own tables: once
+    // for each place it is accepted in ("#", "alarm" and "toggle" twice).
+    static std::span<const Keyword> Keywords();
 
     // True when the cursor stands on the terminating NUL.
     bool AtEnd() const noexcept;
