@@ -85,10 +85,7 @@ int ExportCommand::ExportOne(Console& console) {
     std::optional<ReportFile> reportFile;
     if (!logPath.empty())
         reportFile.emplace(logPath);
-    ReportRoute route;
-    route.toLog = reportFile.has_value();
-    route.toOut = logPrinted;
-    route.outIsTerminal = console.outIsTerminal;
+    const ReportRoute route = RouteOf(logPath, logPrinted, console.outIsTerminal);
 
     const std::string name = inputs.Name(0);
     OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr);
@@ -104,9 +101,7 @@ int ExportCommand::ExportOne(Console& console) {
         if (reportFile && !reportFile->Commit())
             out.Message(logPath + ": The report could not be written.");
         if (!passed) {
-            out.Message(name + ": There are errors in the level" +
-                        (logPath.empty() ? std::string(".")
-                                         : ". See '" + logPath + "' for more information."));
+            out.Message(LevelErrorsMessage(name, logPath));
             return int(kLevelErrors);
         }
         if (!sourcePrinted) {

@@ -77,7 +77,7 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
             return int(kFailure);
         }
         if (!CheckLevel(*loaded.level, names[i], ReportRoute{}, output)) {
-            output.Message(names[i] + ": There are errors in the level.");
+            output.Message(LevelErrorsMessage(names[i], ""));
             return int(kLevelErrors);
         }
         if (!clashes[i].empty()) {

@@ -49,6 +49,19 @@ private:
 
 } // namespace
 
+ReportRoute RouteOf(const std::string& logPath, bool printed, bool outIsTerminal) {
+    ReportRoute route;
+    route.toLog = !logPath.empty();
+    route.toOut = printed;
+    route.outIsTerminal = outIsTerminal;
+    return route;
+}
+
+std::string LevelErrorsMessage(const std::string& name, const std::string& logPath) {
+    return name + ": There are errors in the level" +
+           (logPath.empty() ? std::string(".") : ". See '" + logPath + "' for more information.");
+}
+
 std::string ReportHeader(const std::string& name) {
     return "==> " + name + " <==";
 }

@@ -14,6 +14,14 @@ struct ReportRoute {
     std::string header;         // a first line naming the level, or "" for none
 };
 
+// The route of a command whose report goes to logPath ("" for none) and,
+// when printed, to standard output.
+ReportRoute RouteOf(const std::string& logPath, bool printed, bool outIsTerminal);
+
+// "NAME: There are errors in the level.", pointing at the report file when
+// there is one, as the editor does.
+std::string LevelErrorsMessage(const std::string& name, const std::string& logPath);
+
 // Checks the level as the editor's Validate does, sends its report where
 // route says, and every error line to standard error as "NAME: line" (the
 // compiler convention editors and CI annotate). True when the level passed.

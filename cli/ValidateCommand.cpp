@@ -55,12 +55,7 @@ int ValidateCommand::Execute(Console& console) {
     std::optional<ReportFile> reportFile;
     if (!logPath.empty())
         reportFile.emplace(logPath);
-    ReportRoute route;
-    route.toLog = reportFile.has_value();
-    route.toOut = printed;
-    route.outIsTerminal = console.outIsTerminal;
-    const std::string seeLog =
-        logPath.empty() ? std::string(".") : ". See '" + logPath + "' for more information.";
+    const ReportRoute route = RouteOf(logPath, printed, console.outIsTerminal);
 
     std::vector<std::string> names;
     for (std::size_t i = 0; i < inputs.size(); ++i)
@@ -77,7 +72,7 @@ int ValidateCommand::Execute(Console& console) {
             levelRoute.header = ReportHeader(names[i]);
         if (CheckLevel(*loaded.level, names[i], levelRoute, output))
             return int(kSuccess);
-        output.Message(names[i] + ": There are errors in the level" + seeLog);
+        output.Message(LevelErrorsMessage(names[i], logPath));
         return int(kLevelErrors);
     });
     // A report that cannot be written leaves the outcome of the check as it is.
