@@ -5,18 +5,29 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <string>
 
 Console::Console(std::istream& input, std::ostream& output, std::ostream& errors,
                  bool outputIsTerminal)
     : in(input), out(output), err(errors), outIsTerminal(outputIsTerminal) {}
 
+// Each message goes out in one write, so that the lines of tesselc runs
+// sharing one standard error (make -j) do not mix within a line.
 void Console::Message(std::string_view message) {
-    err << "tesselc: " << message << '\n';
+    std::string line = "tesselc: ";
+    line += message;
+    line += '\n';
+    err.write(line.data(), std::streamsize(line.size()));
+    err.flush();
 }
 
 void Console::Usage(std::string_view message, std::string_view command) {
-    err << "tesselc: " << message << "\nTry 'tesselc " << command << (command.empty() ? "" : " ")
-        << "--help' for more information.\n";
+    std::string text(message);
+    text += "\nTry 'tesselc ";
+    text += command;
+    text += command.empty() ? "" : " ";
+    text += "--help' for more information.";
+    Message(text);
 }
 
 bool Console::FinishOutput() {

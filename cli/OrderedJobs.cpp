@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <ostream>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -42,19 +41,24 @@ OrderedJobs::OrderedJobs(std::ostream& output, std::ostream& errors, ValidationS
 
 OrderedJobs::~OrderedJobs() = default;
 
-void OrderedJobs::Deliver(Stream stream, std::string_view text) {
+void OrderedJobs::Deliver(Stream stream, std::string_view text) try {
     switch (stream) {
     case Stream::Out:
         out.write(text.data(), std::streamsize(text.size()));
         break;
     case Stream::Err:
+        // One write a line: see Console::Message.
         err.write(text.data(), std::streamsize(text.size()));
+        err.flush();
         break;
     case Stream::Log:
         if (log)
             log->Line(ValidationLine{text});
         break;
     }
+} catch (const std::bad_alloc&) {
+    // Passing the turn on must not throw; the loss fails the run instead.
+    outputLost = true;
 }
 
 void OrderedJobs::DeliverKept(Slot& slot) {
@@ -123,6 +127,7 @@ int OrderedJobs::Run(const std::vector<std::string>& names, unsigned workers, co
         slots.push_back(std::make_unique<Slot>(*this, i));
     current = 0;
     keptBytes = 0;
+    outputLost = false;
 
     std::vector<int> statuses(names.size(), 0);
     std::atomic<std::size_t> next{0};
@@ -135,15 +140,20 @@ int OrderedJobs::Run(const std::vector<std::string>& names, unsigned workers, co
     std::vector<std::thread> threads;
     const std::size_t wanted =
         std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(names.size(), 1));
-    for (std::size_t t = 1; t < wanted; ++t) {
-        try {
+    try {
+        threads.reserve(wanted);
+        for (std::size_t t = 1; t < wanted; ++t)
             threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads, same result
-        }
+    } catch (const std::exception&) {
+        // No room for another thread: fewer threads, the same result.
     }
     work();
     for (std::thread& thread : threads)
         thread.join();
-    return statuses.empty() ? 0 : *std::max_element(statuses.begin(), statuses.end());
+    int status = statuses.empty() ? 0 : *std::max_element(statuses.begin(), statuses.end());
+    if (outputLost) {
+        err << "tesselc: out of memory; some output was lost\n";
+        status = 2;
+    }
+    return status;
 }

@@ -69,4 +69,5 @@ private:
     std::vector<std::unique_ptr<Slot>> slots;
     std::size_t current = 0; // the job whose turn it is
     std::size_t keptBytes = 0;
+    bool outputLost = false;
 };
