@@ -62,6 +62,10 @@ int ParseAndRun(const std::vector<std::string>& arguments, Console& console,
         console.Usage("unknown command '" + first + "'");
         return kFailure;
     }
+    if (!known && first != "-h" && first != "--help" && first != "--version") {
+        console.Usage("unknown option '" + first + "'");
+        return kFailure;
+    }
     try {
         // CLI11 takes the arguments last to first.
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -39,6 +39,7 @@ protected:
         for (limit = 8 * kMiB; limit < 256 * kMiB; limit += 2 * kMiB)
             if (Run({"validate", "-q", "small.gvl"}, limit).status == 0)
                 break;
+        ASSERT_LT(limit, 256 * kMiB) << "tesselc does not run under any limit tried";
         limit += 2 * kMiB;
         fs::remove(folder / "valid.log");
     }

@@ -69,6 +69,7 @@ TEST_F(TesselcCli, HelpVersionAndBadUsage) {
     } usage[] = {
         {{}, "no command given", ""},
         {{"frob"}, "unknown command 'frob'", ""},
+        {{"--frob", "validate"}, "unknown option '--frob'", ""},
         {{"validate"}, "LEVEL", "validate", false},
         {{"validate", "--bogus", "good.gvl"}, "--bogus", "validate", false},
         {{"validate", "good.gvl", "--log"}, "--log", "validate", false},
