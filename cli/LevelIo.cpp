@@ -5,60 +5,113 @@
 #include "level/LevelFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LevelIo {
 namespace {
 
-constexpr const char* kLoadError = "There was an error loading the level!";
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Reads a whole regular file into bytes; "" on success, else the reason.
+std::string ReadDocument(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    std::string reason;
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        reason = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = "is a directory";
+    else if (!S_ISREG(info.st_mode))
+        reason = "is not a regular file";
+    for (char block[64 * 1024]; reason.empty();) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            reason = std::strerror(errno);
+        if (got <= 0)
+            break;
+        bytes.append(block, std::size_t(got));
+    }
+    ::close(fd);
+    return reason;
 }
 
-} // namespace
-
-Format FormatOf(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    if (extension == ".gvl")
-        return Format::LevelFile;
-    if (extension == ".json")
-        return Format::Json;
-    return Format::Unknown;
-}
-
-LoadResult Load(const std::string& path) {
+LoadResult FromLevelFile(LevelFile::ReadResult read) {
+    if (!read)
+        return LoadFailure(read.failure);
     LoadResult result;
-    if (FormatOf(path) != Format::Json) {
-        result.level = LevelFile::Read(path);
-        if (!result.level)
-            result.error = kLoadError;
-        return result;
-    }
-    std::string text;
-    if (!ReadWhole(path, text)) {
-        result.error = kLoadError;
-        return result;
-    }
+    result.level = std::move(read.level);
+    return result;
+}
+
+LoadResult FromDocument(std::string_view text) {
     LevelJson::ReadResult parsed = LevelJson::Read(text);
+    LoadResult result;
     result.level = std::move(parsed.level);
     result.error = std::move(parsed.error);
     return result;
 }
 
-bool Save(const LevelData& level, const std::string& path) {
-    if (FormatOf(path) == Format::Json)
+} // namespace
+
+LoadResult LoadFailure(const std::string& reason) {
+    LoadResult result;
+    result.error = "There was an error loading the level! (" + reason + ")";
+    return result;
+}
+
+Format FormatOf(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return FormatNamed(extension.empty() ? extension : extension.substr(1));
+}
+
+Format FormatNamed(std::string_view name) {
+    if (name == "gvl")
+        return Format::LevelFile;
+    if (name == "json")
+        return Format::Json;
+    return Format::Unknown;
+}
+
+LoadResult Load(const std::string& path, Format format) {
+    try {
+        if (format != Format::Json)
+            return FromLevelFile(LevelFile::Read(path));
+        std::string text;
+        if (std::string reason = ReadDocument(path, text); !reason.empty())
+            return LoadFailure(reason);
+        return FromDocument(text);
+    } catch (const std::bad_alloc&) {
+        return LoadFailure("out of memory");
+    }
+}
+
+LoadResult Parse(std::string_view bytes, Format format) {
+    try {
+        if (format != Format::Json)
+            return FromLevelFile(LevelFile::Parse(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+        return FromDocument(bytes);
+    } catch (const std::bad_alloc&) {
+        return LoadFailure("out of memory");
+    }
+}
+
+std::string Serialize(const LevelData& level, Format format) {
+    return format == Format::Json ? LevelJson::Write(level) : LevelFile::Serialize(level);
+}
+
+bool Save(const LevelData& level, const std::string& path, Format format) {
+    if (format == Format::Json)
         return AtomicFile::WriteWhole(path, LevelJson::Write(level));
     return LevelFile::Write(level, path);
 }

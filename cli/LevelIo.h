@@ -4,27 +4,40 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
-// Loading and saving a level in either of the forms tesselc knows, chosen by
-// the file's extension.
+// Loading and saving a level in either of the forms tesselc knows: the level
+// file (.gvl) and the JSON document (.json).
 namespace LevelIo {
 
 enum class Format { Unknown, LevelFile, Json };
 
-// ".gvl" or ".json", in any letter case.
+// By the path's extension, ".gvl" or ".json" in any letter case.
 Format FormatOf(const std::string& path);
+// By the name an option gives, "gvl" or "json".
+Format FormatNamed(std::string_view name);
 
 struct LoadResult {
     std::optional<LevelData> level; // set on success only
     std::string error;              // on failure, the message for the user
 };
 
-// Reads a JSON document for a .json path and a level file for any other.
-LoadResult Load(const std::string& path);
+// The editor's load message with the reason after it in parentheses.
+LoadResult LoadFailure(const std::string& reason);
 
-// Writes the level in the form of the path's extension (level file unless
-// .json), replacing the file only when the whole of it was written. False on
-// any failure, with an older file left as it was.
-bool Save(const LevelData& level, const std::string& path);
+// Reads the file at path in the given form (LevelFile or Json). Never
+// blocks on a FIFO or device: anything but a regular file is refused.
+LoadResult Load(const std::string& path, Format format);
+
+// The same on bytes already in memory (standard input).
+LoadResult Parse(std::string_view bytes, Format format);
+
+// The bytes of the level in the given form.
+std::string Serialize(const LevelData& level, Format format);
+
+// Writes the level in the given form, replacing the file only when the
+// whole of it was written. False on any failure, with an older file left
+// as it was.
+bool Save(const LevelData& level, const std::string& path, Format format);
 
 } // namespace LevelIo

@@ -1,20 +1,25 @@
 #pragma once
 
-#include <iosfwd>
+#include "Command.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
-// tesselc, the command-line level compiler. Runs one command line and returns
-// the exit status; output goes to out, messages to err.
+class Console;
+
+// tesselc, the command-line level compiler: parses one command line, runs
+// its command and returns the exit status.
 namespace Tesselc {
 
-enum ExitStatus : int {
-    kSuccess = 0,
-    kLevelErrors = 1, // a level failed validation
-    kFailure = 2,     // bad usage, or a file could not be read or written
-};
+using Commands = std::vector<std::unique_ptr<Command>>;
 
-// arguments: the command line without the program name.
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// validate, export, convert, info and diff: the commands of the core alone.
+Commands CoreCommands();
+
+// arguments: the command line without the program name. A command that
+// runs out of memory is a failure with a message, and so is standard output
+// that could not be written.
+int Run(const std::vector<std::string>& arguments, Console& console, Commands commands);
 
 } // namespace Tesselc

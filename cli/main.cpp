@@ -1,8 +1,15 @@
+#include "Console.h"
+#include "DescriptorBuffer.h"
 #include "Tesselc.h"
 
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return Tesselc::Run(arguments, std::cout, std::cerr);
+    std::ios::sync_with_stdio(false);
+    DescriptorBuffer standardOutput(STDOUT_FILENO);
+    std::ostream out(&standardOutput);
+    Console console(std::cin, out, std::cerr, ::isatty(STDOUT_FILENO) == 1);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Tesselc::Run(arguments, console, Tesselc::CoreCommands());
 }

@@ -2,41 +2,117 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace CliSupport {
+namespace {
 
-RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::string>& arguments) {
+// argv for execv: the program, then the arguments.
+class Argv {
+public:
+    explicit Argv(const std::vector<std::string>& arguments)
+        : program(TESSELC_PATH), copies(arguments) {
+        pointers.push_back(program.data());
+        for (auto& argument : copies)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+    }
+    char* const* get() { return pointers.data(); }
+
+private:
+    std::string program;
+    std::vector<std::string> copies;
+    std::vector<char*> pointers;
+};
+
+void WaitFor(pid_t child, RunResult& result) {
+    int waitStatus = 0;
+    if (child <= 0 || ::waitpid(child, &waitStatus, 0) != child)
+        return;
+    if (WIFEXITED(waitStatus))
+        result.status = WEXITSTATUS(waitStatus);
+    else if (WIFSIGNALED(waitStatus))
+        result.signal = WTERMSIG(waitStatus);
+}
+
+} // namespace
+
+RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::string>& arguments,
+                     const RunOptions& options) {
     TempFolder streams;
-    const std::string outPath = (streams / "out").string();
+    const std::string outPath =
+        options.outputTo.empty() ? (streams / "out").string() : options.outputTo;
     const std::string errPath = (streams / "err").string();
-    std::vector<char*> argv;
-    std::string program = TESSELC_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    Argv argv(arguments);
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        return {};
+    // A child that exits without reading its input must not end this one.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const pid_t child = ::fork();
     if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-            ::chdir(currentFolder.c_str()) != 0)
+        const rlimit limit{options.addressSpace, options.addressSpace};
+        if (out < 0 || err < 0 || ::dup2(input[0], 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0 ||
+            (options.addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0))
             ::_exit(127);
-        ::execv(argv[0], argv.data());
+        ::execv(argv.get()[0], argv.get());
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    for (std::size_t done = 0; child > 0 && done < options.input.size();) {
+        const ssize_t written =
+            ::write(input[1], options.input.data() + done, options.input.size() - done);
+        if (written <= 0)
+            break;
+        done += std::size_t(written);
+    }
+    ::close(input[1]);
+    RunResult result;
+    WaitFor(child, result);
+    if (options.outputTo.empty())
+        result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+RunResult RunOnTerminal(const fs::path& currentFolder, const std::vector<std::string>& arguments) {
+    TempFolder streams;
+    const std::string errPath = (streams / "err").string();
+    Argv argv(arguments);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0)
+            ::_exit(127);
+        ::execv(argv.get()[0], argv.get());
         ::_exit(127);
     }
     RunResult result;
-    int waitStatus = 0;
-    if (child > 0 && ::waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus))
-        result.status = WEXITSTATUS(waitStatus);
-    result.out = ReadAll(outPath);
+    if (child < 0)
+        return result;
+    // Read until the child's side closes (EIO once it has exited).
+    char block[4096];
+    for (ssize_t got; (got = ::read(terminal, block, sizeof block)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        result.out.append(block, std::size_t(got));
+    }
+    ::close(terminal);
+    WaitFor(child, result);
     result.err = ReadAll(errPath);
     return result;
 }

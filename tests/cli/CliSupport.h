@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace CliSupport {
@@ -12,14 +13,27 @@ namespace CliSupport {
 using ::TempFolder;
 
 struct RunResult {
-    int status = -1;
+    int status = -1; // the exit status, or -1 when the process did not exit
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
+struct RunOptions {
+    std::string input;       // fed to standard input through a pipe
+    std::string outputTo;    // a file standard output is opened on instead of captured
+    rlim_t addressSpace = 0; // RLIMIT_AS of the process when not 0
+};
+
 // Runs the built tesselc with the arguments, in the given current folder.
 RunResult RunTesselc(const std::filesystem::path& currentFolder,
-                     const std::vector<std::string>& arguments);
+                     const std::vector<std::string>& arguments,
+                     const RunOptions& options = RunOptions());
+
+// Runs it with standard output on a pseudo-terminal; out holds what the
+// terminal received (line feeds as the terminal turns them into CR LF).
+RunResult RunOnTerminal(const std::filesystem::path& currentFolder,
+                        const std::vector<std::string>& arguments);
 
 // The level New creates (32 x 32, "New Level") with a player 1 start at
 // (1, 1), so that it passes validation.

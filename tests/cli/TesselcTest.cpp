@@ -48,36 +48,77 @@ protected:
 TEST_F(TesselcCli, HelpVersionAndBadUsage) {
     RunResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: tesselc COMMAND", 0), 0u) << help.out;
-    EXPECT_EQ(Run({"export", "--help"}).status, 0);
+    EXPECT_NE(help.out.find("Usage: tesselc [OPTIONS] COMMAND"), std::string::npos) << help.out;
+    for (const char* command : {"validate", "export", "convert", "info", "diff"}) {
+        RunResult own = Run({command, "--help"});
+        EXPECT_EQ(own.status, 0) << command;
+        EXPECT_NE(own.out.find(std::string("Usage: tesselc ") + command), std::string::npos)
+            << own.out;
+    }
     RunResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tesselc 1.2.1\n");
 
+    // The messages of our own checks are exact; those of the argument parser
+    // only need to name what is wrong.
     const struct {
         std::vector<std::string> arguments;
         std::string message;
+        std::string helpOf; // the command whose --help the message points at
+        bool exact = true;
     } usage[] = {
-        {{}, "no command given"},
-        {{"frob"}, "unknown command 'frob'"},
-        {{"validate"}, "validate needs a level"},
-        {{"validate", "--bogus", "good.gvl"}, "unknown option '--bogus'"},
-        {{"validate", "good.gvl", "--log"}, "option '--log' needs a value"},
-        {{"export", "good.gvl", "bad.gvl"}, "export takes one level, or several with -d DIR"},
+        {{}, "no command given", ""},
+        {{"frob"}, "unknown command 'frob'", ""},
+        {{"--frob", "validate"}, "unknown option '--frob'", ""},
+        {{"validate"}, "LEVEL", "validate", false},
+        {{"validate", "--bogus", "good.gvl"}, "--bogus", "validate", false},
+        {{"validate", "good.gvl", "--log"}, "--log", "validate", false},
+        {{"validate", "-j", "0", "good.gvl"}, "--jobs", "validate", false},
+        {{"validate", "--from", "txt", "-"}, "--from", "validate", false},
+        {{"validate", "-q", "--log", "-", "good.gvl"},
+         "-q prints no report; it cannot go with --log -",
+         "validate"},
+        {{"validate", "-", "good.gvl", "-"},
+         "standard input (-) can be read only once",
+         "validate"},
+        {{"export", "good.gvl", "bad.gvl"},
+         "export takes one level, or several with -d DIR",
+         "export"},
         {{"export", "-d", ".", "-o", "x.cpp", "good.gvl"},
-         "-d exports each level under its own name; -o and --log do not apply"},
-        {{"convert", "good.gvl"}, "convert takes an input and an output file"},
-        {{"convert", "good.gvl", "good.txt"}, "good.txt: not a .gvl or .json file"},
-        {{"info"}, "info takes one level"},
+         "-d exports each level under its own name; -o and --log do not apply",
+         "export"},
+        {{"export", "-d", ".", "-"},
+         "-d names each export after its level; standard input (-) has no name",
+         "export"},
+        {{"export", "-"},
+         "export of standard input needs -o OUT (- for standard output)",
+         "export"},
+        {{"export", "good.gvl", "-o", "-", "--log", "-"},
+         "-o - and --log - cannot both use standard output",
+         "export"},
+        {{"convert", "good.gvl", "good.txt"}, "good.txt: not a .gvl or .json file", "convert"},
+        {{"convert", "good.txt", "good.json"}, "good.txt: not a .gvl or .json file", "convert"},
+        {{"convert", "good.gvl", "out.gvl", "--to", "json"},
+         "out.gvl: --to json does not match the file's extension",
+         "convert"},
+        {{"info"}, "LEVEL", "info", false},
+        {{"diff", "good.gvl"}, "B", "diff", false},
     };
     for (const auto& c : usage) {
         RunResult r = Run(c.arguments);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err,
-                  "tesselc: " + c.message + "\nTry 'tesselc --help' for more information.\n");
+        const std::string tryHelp = "Try 'tesselc " + c.helpOf + (c.helpOf.empty() ? "" : " ") +
+                                    "--help' for more information.\n";
+        if (c.exact) {
+            EXPECT_EQ(r.err, "tesselc: " + c.message + "\n" + tryHelp);
+        } else {
+            EXPECT_EQ(r.err.rfind("tesselc: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("\n" + tryHelp), std::string::npos) << r.err;
+        }
         EXPECT_EQ(r.out, "");
     }
-    EXPECT_FALSE(fs::exists(folder / "good.txt"));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bad.gvl", "good.gvl"}));
 }
 
 TEST_F(TesselcCli, ValidateOneLevelWritesValidLog) {
@@ -88,65 +129,105 @@ TEST_F(TesselcCli, ValidateOneLevelWritesValidLog) {
 
     RunResult bad = Run({"validate", "bad.gvl"});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+                       "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
                        "more information.\n");
     EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
 
     RunResult missing = Run({"validate", "missing.gvl"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "tesselc: missing.gvl: There was an error loading the level!\n");
+    EXPECT_EQ(missing.err, "tesselc: missing.gvl: There was an error loading the level! (No "
+                           "such file or directory)\n");
+    // Without a report, the older one stays.
+    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
 }
 
 TEST_F(TesselcCli, ValidateReportDestinations) {
     RunResult printed = Run({"validate", "--log", "-", "bad.gvl"});
     EXPECT_EQ(printed.status, 1);
     EXPECT_EQ(printed.out, kMissingStartReport);
-    EXPECT_EQ(printed.err, "tesselc: bad.gvl: There are errors in the level.\n");
+    EXPECT_EQ(printed.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+                           "tesselc: bad.gvl: There are errors in the level.\n");
 
-    RunResult named = Run({"validate", "good.gvl", "--log", "reports.txt"});
+    RunResult named = Run({"validate", "good.gvl", "--log=reports.txt"});
     EXPECT_EQ(named.status, 0);
     EXPECT_EQ(ReadAll(folder / "reports.txt"), kCleanReport);
 
-    // Several levels: the reports one after another; an unreadable level
-    // does not stop the others and gives the worst status.
+    // Several levels: each report after a line naming its level; an
+    // unreadable level does not stop the others and gives the worst status.
     RunResult several = Run({"validate", "good.gvl", "missing.gvl", "bad.gvl"});
     EXPECT_EQ(several.status, 2);
-    EXPECT_EQ(several.out, std::string(kCleanReport) + kMissingStartReport);
-    EXPECT_EQ(several.err, "tesselc: missing.gvl: There was an error loading the level!\n"
+    EXPECT_EQ(several.out, std::string("==> good.gvl <==\n") + kCleanReport + "==> bad.gvl <==\n" +
+                               kMissingStartReport);
+    EXPECT_EQ(several.err, "tesselc: missing.gvl: There was an error loading the level! (No "
+                           "such file or directory)\n"
+                           "bad.gvl: Player 1 start location must exist for 1-player mode\n"
                            "tesselc: bad.gvl: There are errors in the level.\n");
     EXPECT_FALSE(fs::exists(folder / "valid.log"));
 
-    RunResult unwritable = Run({"validate", "--log", "no/such/folder.log", "good.gvl"});
-    EXPECT_EQ(unwritable.status, 2);
-    EXPECT_EQ(unwritable.err, "tesselc: no/such/folder.log: The report could not be written.\n");
+    RunResult quiet = Run({"validate", "-q", "good.gvl", "bad.gvl"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+                         "tesselc: bad.gvl: There are errors in the level.\n");
+
+    RunResult both = Run({"validate", "--log", "both.log", "good.gvl", "bad.gvl"});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(ReadAll(folder / "both.log"), std::string("==> good.gvl <==\n") + kCleanReport +
+                                                "==> bad.gvl <==\n" + kMissingStartReport);
+
+    // A report that cannot be written is said; the check's result stands.
+    RunResult unwritable = Run({"validate", "--log", "no/such/folder.log", "bad.gvl"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err,
+              "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+              "tesselc: bad.gvl: There are errors in the level. See 'no/such/folder.log' for "
+              "more information.\n"
+              "tesselc: no/such/folder.log: The report could not be written.\n");
 }
 
 TEST_F(TesselcCli, ExportOneLevel) {
     RunResult good = Run({"export", "good.gvl"});
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.out + good.err, "");
-    EXPECT_EQ(ReadAll(folder / "valid.log"), kCleanReport);
+    EXPECT_FALSE(fs::exists(folder / "valid.log"));
     const std::string source = ReadAll(folder / "good.cpp");
     EXPECT_EQ(source.rfind("//\n// good.cpp\n//\n", 0), 0u) << source;
     EXPECT_NE(source.find("\nconst level_head good =\n{\n"), std::string::npos);
 
     fs::create_directory(folder / "out");
-    RunResult named = Run({"export", "-o", "out/My Level.cpp", "good.gvl"});
+    RunResult named = Run({"export", "-o", "out/My Level.cpp", "good.gvl", "--log", "x.log"});
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_NE(ReadAll(folder / "out/My Level.cpp").find("const level_head my_level ="),
               std::string::npos);
+    EXPECT_EQ(ReadAll(folder / "x.log"), kCleanReport);
 
     RunResult bad = Run({"export", "bad.gvl", "-o", "bad.cpp"});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
-                       "more information.\n");
-    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
+    EXPECT_EQ(bad.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+                       "tesselc: bad.gvl: There are errors in the level.\n");
     EXPECT_FALSE(fs::exists(folder / "bad.cpp"));
+    EXPECT_FALSE(fs::exists(folder / "valid.log"));
+
+    RunResult logged = Run({"export", "bad.gvl", "--log", "valid.log"});
+    EXPECT_EQ(logged.status, 1);
+    EXPECT_EQ(logged.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+                          "tesselc: bad.gvl: There are errors in the level. See 'valid.log' "
+                          "for more information.\n");
+    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
 
     RunResult unwritable = Run({"export", "good.gvl", "-o", "no/such/good.cpp"});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.err,
               "tesselc: no/such/good.cpp: There was an error exporting the level.\n");
+
+    // A report that cannot be written does not stop the export.
+    RunResult noLog = Run({"export", "good.gvl", "-o", "again.cpp", "--log", "no/such/x.log"});
+    EXPECT_EQ(noLog.status, 0);
+    EXPECT_EQ(noLog.err, "tesselc: no/such/x.log: The report could not be written.\n");
+    EXPECT_NE(ReadAll(folder / "again.cpp").find("const level_head again ="), std::string::npos);
 }
 
 TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
@@ -160,10 +241,10 @@ TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
     RunResult r = Run({"export", "-d", "src", "levels/first.gvl", "bad.gvl", "other/first.gvl",
                        "levels/Last One.gvl"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, std::string("tesselc: bad.gvl: There are errors in the level.\n") +
-                         kMissingStartReport +
-                         "tesselc: other/first.gvl: first.cpp is already the export of "
-                         "levels/first.gvl\n");
+    EXPECT_EQ(r.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
+                     "tesselc: bad.gvl: There are errors in the level.\n"
+                     "tesselc: other/first.gvl: first.cpp is already the export of "
+                     "levels/first.gvl\n");
     EXPECT_NE(ReadAll(folder / "src/first.cpp").find("const level_head first ="),
               std::string::npos);
     EXPECT_NE(ReadAll(folder / "src/Last One.cpp").find("const level_head last_one ="),
@@ -214,7 +295,8 @@ TEST_F(TesselcCli, ConvertRefusesAndWritesNothing) {
     WriteAll(folder / "short.gvl", std::string("\0\0\1\0title", 9));
     RunResult unreadable = Run({"convert", "short.gvl", "short.json"});
     EXPECT_EQ(unreadable.status, 2);
-    EXPECT_EQ(unreadable.err, "tesselc: short.gvl: There was an error loading the level!\n");
+    EXPECT_EQ(unreadable.err, "tesselc: short.gvl: There was an error loading the level! (the "
+                              "file ends after 9 of 66 bytes)\n");
     EXPECT_FALSE(fs::exists(folder / "short.json"));
 
     RunResult unwritable = Run({"convert", "good.gvl", "no/such/good.json"});

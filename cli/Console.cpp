@@ -1,0 +1,42 @@
+#include "Console.h"
+
+#include "DescriptorBuffer.h"
+
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <string>
+
+Console::Console(std::istream& input, std::ostream& output, std::ostream& errors,
+                 bool outputIsTerminal)
+    : in(input), out(output), err(errors), outIsTerminal(outputIsTerminal) {}
+
+// Each message goes out in one write, so that the lines of tesselc runs
+// sharing one standard error (make -j) do not mix within a line.
+void Console::Message(std::string_view message) {
+    std::string line = "tesselc: ";
+    line += message;
+    line += '\n';
+    err.write(line.data(), std::streamsize(line.size()));
+    err.flush();
+}
+
+void Console::Usage(std::string_view message, std::string_view command) {
+    std::string text(message);
+    text += "\nTry 'tesselc ";
+    text += command;
+    text += command.empty() ? "" : " ";
+    text += "--help' for more information.";
+    Message(text);
+}
+
+bool Console::FinishOutput() {
+    out.flush();
+    if (out.good())
+        return true;
+    const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
+    const int error = buffer ? buffer->error() : 0;
+    Message(std::string("standard output: ") +
+            (error != 0 ? std::strerror(error) : "the output could not be written"));
+    return false;
+}

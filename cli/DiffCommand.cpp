@@ -1,0 +1,54 @@
+#include "DiffCommand.h"
+
+#include "CommandOptions.h"
+#include "Console.h"
+#include "LevelDiff.h"
+#include "LevelInputs.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+CLI::App* DiffCommand::Define(CLI::App& tesselc) {
+    CLI::App* command = tesselc.add_subcommand("diff", "compare two levels");
+    command->footer(R"(
+Prints the changed header fields, each changed text by name and slot, and the
+changed cells, a run of cells in a row with the same change on one line:
+  title: "Old" -> "New"
+  scripts[2]: "" -> "#\r\ntext 1\r\n"
+  background (3, 5): 3 -> 5
+  foreground (4..9, 5): 0 -> 7
+Nothing, and status 0, when the levels are equal; status 1 when they differ.)");
+    command->add_option("A", before, "the level before; - reads standard input")
+        ->type_name("")
+        ->required();
+    command->add_option("B", after, "the level after; - reads standard input")
+        ->type_name("")
+        ->required();
+    CommandOptions::AddFrom(*command, from);
+    return command;
+}
+
+int DiffCommand::Execute(Console& console) {
+    const LevelInputs inputs({before, after}, LevelIo::FormatNamed(from));
+    if (std::string problem = inputs.Problem(); !problem.empty()) {
+        console.Usage(problem, "diff");
+        return kFailure;
+    }
+    LevelIo::LoadResult levels[2];
+    bool loaded = true;
+    for (std::size_t i = 0; i < 2; ++i) {
+        levels[i] = inputs.Load(i, console.in);
+        if (!levels[i].level) {
+            console.Message(inputs.Name(i) + ": " + levels[i].error);
+            loaded = false;
+        }
+    }
+    if (!loaded)
+        return kFailure;
+    // Every text is quoted with its control characters escaped, so the lines
+    // are safe on a terminal as they are.
+    const bool differ = DiffLevels(*levels[0].level, *levels[1].level,
+                                   [&](const std::string& line) { console.out << line << '\n'; });
+    return differ ? kLevelsDiffer : kSuccess;
+}

@@ -1,0 +1,93 @@
+#include "ExportToFolder.h"
+
+#include "Command.h"
+#include "Console.h"
+#include "LevelCheck.h"
+#include "LevelInputs.h"
+#include "OrderedJobs.h"
+#include "check/Exporter.h"
+#include "check/SourceText.h"
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+std::string SourceNameFor(const std::string& levelPath) {
+    return fs::path(levelPath).filename().replace_extension(".cpp").string();
+}
+
+namespace {
+
+// Levels of the same name from different folders would overwrite each
+// other's source, and names that differ only in case or punctuation ("X.gvl",
+// "x.gvl") would declare the same object in the game's build. The first
+// level on the command line keeps its name; for each later one, why not.
+std::vector<std::string> NameClashes(const LevelInputs& inputs) {
+    std::vector<std::string> clashes(inputs.size());
+    std::map<std::string, std::string> written;
+    std::map<std::string, std::string> declared;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string name = SourceNameFor(inputs.Path(i));
+        const std::string identifier = LevelIdentifier(name);
+        if (auto earlier = written.find(name); earlier != written.end())
+            clashes[i] = name + " is already the export of " + earlier->second;
+        else if (auto other = declared.find(identifier); other != declared.end())
+            clashes[i] = identifier + " is already declared by the export of " + other->second;
+        written.emplace(name, inputs.Path(i));
+        declared.emplace(identifier, inputs.Path(i));
+    }
+    return clashes;
+}
+
+} // namespace
+
+int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigned jobs,
+                   Console& console) {
+    std::string problem = inputs.Problem();
+    for (std::size_t i = 0; problem.empty() && i < inputs.size(); ++i)
+        if (inputs.IsStandardInput(i))
+            problem = "-d names each export after its level; standard input (-) has no name";
+    if (!problem.empty()) {
+        console.Usage(problem, "export");
+        return kFailure;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        console.Message(folder + ": No such folder.");
+        return kFailure;
+    }
+    std::vector<std::string> targets;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        targets.push_back((fs::path(folder) / SourceNameFor(inputs.Path(i))).string());
+        names.push_back(inputs.Name(i));
+        if (std::string refused = inputs.OverwriteProblem(targets.back()); !refused.empty()) {
+            console.Message(refused);
+            return kFailure;
+        }
+    }
+    const std::vector<std::string> clashes = NameClashes(inputs);
+
+    OrderedJobs runner(console.out, console.err);
+    return runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
+        LevelIo::LoadResult loaded = inputs.Load(i, console.in);
+        if (!loaded.level) {
+            output.Message(names[i] + ": " + loaded.error);
+            return int(kFailure);
+        }
+        if (!CheckLevel(*loaded.level, names[i], ReportRoute{}, output)) {
+            output.Message(LevelErrorsMessage(names[i], ""));
+            return int(kLevelErrors);
+        }
+        if (!clashes[i].empty()) {
+            output.Message(names[i] + ": " + clashes[i]);
+            return int(kFailure);
+        }
+        const std::string bareName = SourceNameFor(inputs.Path(i));
+        if (ExportLevel(*loaded.level, targets[i], bareName))
+            return int(kSuccess);
+        output.Message(targets[i] + ": There was an error exporting the level.");
+        return int(kFailure);
+    });
+}

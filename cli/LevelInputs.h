@@ -1,0 +1,46 @@
+#pragma once
+
+#include "LevelIo.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The levels one command reads, as given on its command line: file paths,
+// and "-" for standard input, whose form --from names (a level file unless
+// it says json). A path's extension decides its form; --from also covers
+// paths whose extension names neither form, the level file by default.
+class LevelInputs {
+public:
+    static constexpr const char* kStandardInput = "-";
+
+    LevelInputs(std::vector<std::string> paths, LevelIo::Format from);
+
+    // A usage problem with the operands (standard input named twice), or "".
+    std::string Problem() const;
+
+    std::size_t size() const { return paths.size(); }
+    const std::string& Path(std::size_t i) const { return paths[i]; }
+    bool IsStandardInput(std::size_t i) const { return paths[i] == kStandardInput; }
+    // How messages name the level: its path as given, "<stdin>" for "-".
+    std::string Name(std::size_t i) const;
+
+    // Why output must not be written: it is the same file as one of the
+    // inputs, whatever the spelling or links in between. "" when it is not;
+    // "-" and a path that does not exist never are.
+    std::string OverwriteProblem(const std::string& output) const;
+
+    // Reads level i; standard input from in.
+    LevelIo::LoadResult Load(std::size_t i, std::istream& in) const;
+
+private:
+    LevelIo::Format FormatOf(std::size_t i) const;
+
+    std::vector<std::string> paths;
+    LevelIo::Format from;
+};
+
+// The form a level is written in: by the path's extension, else by --to;
+// standard output ("-") takes --to, or the JSON document by default. Unknown
+// when neither decides or the two disagree; the message then says why.
+LevelIo::Format OutputFormat(const std::string& path, LevelIo::Format to, std::string& problem);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "check/ValidationLogFile.h"
+
+#include <string>
+
+// The report file of a command ("valid.log", or --log PATH). It is created
+// with its first line, so that a command whose levels could not be read
+// leaves an older file alone, and replaces the older file only on Commit.
+class ReportFile : public ValidationSink {
+public:
+    explicit ReportFile(std::string path);
+
+    void Line(const ValidationLine& line) override;
+
+    // Whether any report went in.
+    bool started() const { return isStarted; }
+    // True when the whole report is in place.
+    bool Commit();
+
+    const std::string& path() const { return filePath; }
+
+private:
+    std::string filePath;
+    ValidationLogFile file;
+    bool isStarted = false;
+};

@@ -1,0 +1,141 @@
+// The manual page and the bash completion know every command and option
+// that tesselc's help names; the README's git set-up works.
+#include "CliSupport.h"
+#include "level/LevelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+
+using CliSupport::RunTesselc;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = TESSEL_SOURCE_DIR;
+
+// Runs a shell command line; its standard output, or "" and ok false.
+std::string Shell(const std::string& command, bool& ok) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ok = pipe != nullptr;
+    if (!pipe)
+        return out;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        out.append(block, got);
+    ok = ::pclose(pipe) == 0;
+    return out;
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + std::regex_replace(text, std::regex("'"), "'\\''") + "'";
+}
+
+// The commands of "tesselc --help", and for each the options of its help.
+std::map<std::string, std::set<std::string>> HelpedOptions() {
+    TempFolder here;
+    std::map<std::string, std::set<std::string>> options;
+    const std::string help = RunTesselc(here.path, {"--help"}).out;
+    const std::string commands = help.substr(help.find("\nCommands:\n"));
+    const std::regex commandLine("\n  ([a-z]+) ");
+    for (std::sregex_iterator it(commands.begin(), commands.end(), commandLine), end; it != end;
+         ++it) {
+        const std::string command = (*it)[1];
+        const std::string own = RunTesselc(here.path, {command, "--help"}).out;
+        const std::regex optionName("(^|[ ,])(--?[a-z][a-z-]*)");
+        for (std::sregex_iterator
+                 o(own.begin(),
+                   own.find("\n\n\n") == std::string::npos ? own.end()
+                                                           : own.begin() + own.find("\n\n\n"),
+                   optionName),
+             none;
+             o != none; ++o)
+            options[command].insert((*o)[2]);
+    }
+    return options;
+}
+
+} // namespace
+
+TEST(TesselcDocs, ManualPageAndCompletionKnowEveryCommandAndOption) {
+    const auto helped = HelpedOptions();
+    ASSERT_EQ(helped.size(), 5u);
+    ASSERT_TRUE(helped.at("export").count("--directory"));
+
+    // The page's text with roff's escaped hyphens as plain ones.
+    const std::string page =
+        std::regex_replace(ReadAll(kSource / "docs/man/tesselc.1"), std::regex(R"(\\-)"), "-");
+    const fs::path completion = kSource / "cli/completion/tesselc";
+    for (const auto& [command, options] : helped) {
+        EXPECT_NE(page.find(".SS " + command + "\n"), std::string::npos) << command;
+        bool ok = false;
+        const std::string complete = [&](const std::string& words) {
+            return Shell("bash -c " + Quoted("source " + Quoted(completion.string()) +
+                                             "; COMP_WORDS=(" + words +
+                                             "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                             "_tesselc; echo \" ${COMPREPLY[*]} \""),
+                         ok);
+        }("tesselc " + command + " -");
+        ASSERT_TRUE(ok) << complete;
+        for (const std::string& option : options) {
+            EXPECT_NE(page.find(option), std::string::npos) << command << ' ' << option;
+            EXPECT_NE(complete.find(" " + option + " "), std::string::npos)
+                << command << ' ' << option << ':' << complete;
+        }
+        const std::string started =
+            Shell("bash -c " + Quoted("source " + Quoted(completion.string()) +
+                                      "; COMP_WORDS=(tesselc " + command.substr(0, 3) +
+                                      "); COMP_CWORD=1; _tesselc; echo ${COMPREPLY[*]}"),
+                  ok);
+        EXPECT_EQ(started, command + "\n");
+    }
+}
+
+TEST(TesselcDocs, ManualPagesRender) {
+    bool ok = false;
+    Shell("command -v groff >/dev/null", ok);
+    if (!ok)
+        GTEST_SKIP() << "groff is not installed";
+    for (const char* page : {"tesselc.1", "tessel.1"}) {
+        const fs::path path = kSource / "docs/man" / page;
+        // -ww: every warning; the page must render without one.
+        const std::string text = Shell(
+            "groff -man -ww -Tutf8 " + Quoted(path.string()) + " 2>&1 >/dev/null; echo $?", ok);
+        EXPECT_EQ(text, "0\n") << page;
+    }
+    const std::string editor = ReadAll(kSource / "docs/man/tessel.1");
+    for (const char* option : {"\\-\\-help", "\\-\\-version", ".RI [ LEVEL ]"})
+        EXPECT_NE(editor.find(option), std::string::npos) << option;
+}
+
+TEST(TesselcDocs, GitShowsLevelChangesAsText) {
+    bool ok = false;
+    Shell("command -v git >/dev/null", ok);
+    if (!ok)
+        GTEST_SKIP() << "git is not installed";
+    TempFolder repository;
+    LevelData level = CliSupport::ValidLevel();
+    ASSERT_TRUE(LevelFile::Write(level, (repository / "a.gvl").string()));
+    const std::string bin = fs::path(TESSELC_PATH).parent_path().string();
+    const std::string git = "cd " + Quoted(repository.path.string()) + " && PATH=" + Quoted(bin) +
+                            ":$PATH git -c user.name=t -c user.email=t@t ";
+    // The set-up the README gives.
+    WriteAll(repository / ".gitattributes", "*.gvl diff=tessel\n");
+    Shell(git + "init -q && " + git + "config diff.tessel.textconv 'tesselc convert --from gvl'" +
+              " && " + git + "add . && " + git + "commit -qm one",
+          ok);
+    ASSERT_TRUE(ok);
+    level.title = "Renamed";
+    level.background[3][2] = 5;
+    ASSERT_TRUE(LevelFile::Write(level, (repository / "a.gvl").string()));
+    const std::string diff = Shell(git + "diff", ok);
+    ASSERT_TRUE(ok) << diff;
+    EXPECT_NE(diff.find("-  \"title\": \"New Level\",\n+  \"title\": \"Renamed\",\n"),
+              std::string::npos)
+        << diff;
+    EXPECT_NE(diff.find("+    [0, 0, 0, 5, 0,"), std::string::npos) << diff;
+}

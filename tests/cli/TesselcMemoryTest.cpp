@@ -1,0 +1,90 @@
+// Running out of memory is a failed load or a failed command with a
+// message, never an abort: tesselc runs under a lowered address-space limit.
+#include "CliSupport.h"
+#include "level/LevelFile.h"
+
+#include <gtest/gtest.h>
+
+using CliSupport::RunOptions;
+using CliSupport::RunResult;
+using CliSupport::RunTesselc;
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESSEL_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+constexpr rlim_t kMiB = 1024 * 1024;
+
+class TesselcMemory : public testing::Test {
+protected:
+    void SetUp() override {
+#ifdef TESSEL_SANITIZED
+        GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+        ASSERT_TRUE(LevelFile::Write(CliSupport::ValidLevel(), (folder / "small.gvl").string()));
+        // 2 x 8 MiB of cells: far more than the limit leaves.
+        LevelData big;
+        big.ApplyNewLevel(NewLevelParameters{2048, 4096, "tilemap.bmp"});
+        ASSERT_TRUE(LevelFile::Write(big, (folder / "big.gvl").string()));
+        // The least limit under which tesselc checks a small level; the
+        // program's own needs differ between builds.
+        for (limit = 8 * kMiB; limit < 256 * kMiB; limit += 2 * kMiB)
+            if (Run({"validate", "-q", "small.gvl"}, limit).status == 0)
+                break;
+        ASSERT_LT(limit, 256 * kMiB) << "tesselc does not run under any limit tried";
+        limit += 2 * kMiB;
+        fs::remove(folder / "valid.log");
+    }
+
+    RunResult Run(const std::vector<std::string>& arguments, rlim_t addressSpace) {
+        RunOptions options;
+        options.addressSpace = addressSpace;
+        return RunTesselc(folder.path, arguments, options);
+    }
+
+    TempFolder folder;
+    rlim_t limit = 0;
+};
+
+} // namespace
+
+TEST_F(TesselcMemory, ALevelTooLargeForMemoryIsAFailedLoad) {
+    const std::string failed =
+        "tesselc: big.gvl: There was an error loading the level! (out of memory)\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"validate", "big.gvl"},
+          {"info", "big.gvl"},
+          {"export", "big.gvl", "-o", "big.cpp"},
+          {"diff", "big.gvl", "small.gvl"},
+          {"convert", "big.gvl", "big.json"}}) {
+        RunResult r = Run(arguments, limit);
+        EXPECT_EQ(r.signal, 0) << testing::PrintToString(arguments);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(arguments);
+        EXPECT_EQ(r.err, failed) << testing::PrintToString(arguments);
+    }
+    // Several levels on threads that may not even be made: each is told,
+    // and the small one is still checked.
+    RunResult several = Run({"validate", "-j", "4", "big.gvl", "small.gvl", "big.gvl"}, limit);
+    EXPECT_EQ(several.signal, 0);
+    EXPECT_EQ(several.status, 2);
+    EXPECT_EQ(several.err, failed + failed);
+    EXPECT_NE(several.out.find("==> small.gvl <==\n"), std::string::npos);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"big.gvl", "small.gvl"}));
+}
+
+TEST_F(TesselcMemory, RunningOutAfterTheLoadFailsTheCommand) {
+    // Room for the level, not for its JSON document (some 3 bytes a cell).
+    RunResult r = Run({"convert", "big.gvl", "big.json"}, limit + 20 * kMiB);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tesselc: out of memory\n");
+    EXPECT_FALSE(fs::exists(folder / "big.json"));
+}
