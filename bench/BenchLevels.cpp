@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -60,6 +61,17 @@ CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_
             if (!gap)
                 (along ? layer[line][i] : layer[i][line]) = wall;
         }
+    return layer;
+}
+
+CellLayer RaggedLayer(int width, int height, int wallPercent, std::uint8_t wall) {
+    CellLayer layer(width, height);
+    std::mt19937 random(20240611);
+    for (std::size_t i = 0; i < layer.cellCount(); ++i)
+        if (random() % 100 < unsigned(wallPercent))
+            layer.data()[i] = wall;
+    if (layer.cellCount() > 0)
+        layer[width / 2][height / 2] = 0;
     return layer;
 }
 

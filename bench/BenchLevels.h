@@ -13,6 +13,8 @@ namespace BenchLevels {
 // The size of the large levels: far beyond what a designer paints, well
 // within what a level file may declare.
 constexpr int kLargeSide = 4096;
+// The largest size a level file may declare.
+constexpr int kHugeSide = 16384;
 
 // An open level of width x height cells whose every cell holds a background
 // tile below tileCount and an element from 1 to elementCount - 1.
@@ -27,6 +29,10 @@ enum class Corridors {
 // A layer holding a serpentine maze: corridors one cell wide, joined at
 // alternating ends. Corridor cells hold 0, walls hold wall.
 CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_t wall);
+
+// A layer of 0 cells with wall in wallPercent of the cells, chosen by a
+// fixed seed; the middle cell (width / 2, height / 2) is kept free.
+CellLayer RaggedLayer(int width, int height, int wallPercent, std::uint8_t wall);
 
 // A folder under the system's temporary folder for the benchmarks' files,
 // made on first use and removed when the program ends.

@@ -174,8 +174,8 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
 
     level.width = width;
     level.height = height;
-    level.background = CellLayer::ForOverwrite(width, height);
-    level.foreground = CellLayer::ForOverwrite(width, height);
+    level.background = CellLayer(width, height);
+    level.foreground = CellLayer(width, height);
     std::vector<std::uint8_t> pairs(2 * std::min<std::uint64_t>(cellCount, kCellBlock));
     for (std::uint64_t done = 0; done < cellCount;) {
         std::size_t count = std::size_t(std::min<std::uint64_t>(cellCount - done, kCellBlock));
