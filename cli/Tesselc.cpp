@@ -4,6 +4,7 @@
 #include "LevelSummary.h"
 #include "check/Exporter.h"
 #include "check/SourceText.h"
+#include "check/ValidationLogFile.h"
 #include "check/Validator.h"
 
 #include <algorithm>
@@ -239,15 +240,21 @@ int Runner::Export(const std::vector<std::string>& arguments) {
     if (!level)
         return kFailure;
 
-    ValidationReport report = ValidateLevelData(*level);
     std::string log = kValidationLogName;
     if (auto given = line.options.find("--log"); given != line.options.end())
         log = given->second;
-    if (log == "-")
+    bool passed = false;
+    if (log == "-") {
+        const ValidationReport report = ValidateLevelData(*level);
         out << ValidationLogText(report);
-    else if (!WriteValidationLog(report, log))
-        return Error(log + ": The report could not be written.");
-    if (!report.passed) {
+        passed = report.passed;
+    } else {
+        const LoggedValidation outcome = ValidateWithLog(*level, log);
+        if (!outcome.logWritten)
+            return Error(log + ": The report could not be written.");
+        passed = outcome.passed;
+    }
+    if (!passed) {
         ReportErrors(path, log);
         return kLevelErrors;
     }
