@@ -192,6 +192,19 @@ bool RowsRunLonger(const CellLayer& layer, std::uint8_t value) {
     return columnRuns * 8 > ones && rowRuns * 2 < columnRuns;
 }
 
+// Writes the tile into the region's cells, columns first .. last of the
+// column bitmap reached, and hands back the count.
+std::size_t WriteRegion(CellLayer& layer, std::uint8_t tile, CellBitmap* changed,
+                        const Word* reached, int first, int last) {
+    const int words = WordsFor(layer.height());
+    if (changed)
+        *changed = CellBitmap(first, last - first + 1, layer.height());
+    RegionWriter writer(layer, tile, changed);
+    for (int x = first; x <= last; ++x)
+        writer.PutColumn(x, reached + std::size_t(x) * std::size_t(words), words);
+    return writer.Filled();
+}
+
 // The region found over the layer as it lies: one bit column per layer
 // column, each column's bits made when the sweep first reaches it, so that
 // a small region costs only the columns it touches.
@@ -202,81 +215,74 @@ std::size_t FillByColumns(CellLayer& layer, int column, int row, std::uint8_t va
     PageBlock maskBlock(total * sizeof(Word));
     PageBlock reachedBlock(total * sizeof(Word));
     Word* mask = maskBlock.as<Word>();
-    const Word* reached = reachedBlock.as<Word>();
     RegionSweep sweep(layer.width(), layer.height(), mask, reachedBlock.as<Word>(), [&](int x) {
         ColumnBits(layer, x, value, mask + std::size_t(x) * std::size_t(words));
     });
     sweep.Run(column, row);
     maskBlock.Release();
+    return WriteRegion(layer, tile, changed, reachedBlock.as<Word>(), sweep.FirstColumn(),
+                       sweep.LastColumn());
+}
 
-    if (changed)
-        *changed = CellBitmap(sweep.FirstColumn(), sweep.LastColumn() - sweep.FirstColumn() + 1,
-                              layer.height());
-    RegionWriter writer(layer, tile, changed);
-    for (int x = sweep.FirstColumn(); x <= sweep.LastColumn(); ++x)
-        writer.PutColumn(x, reached + std::size_t(x) * std::size_t(words), words);
-    return writer.Filled();
+// Turns a bitmap of columns bit columns of rows bits into one of rows bit
+// columns of columns bits, 64 x 64 bits at a time.
+void TransposeBitmap(const Word* from, int columns, int rows, Word* to) {
+    const int fromWords = WordsFor(rows);
+    const int toWords = WordsFor(columns);
+    Word block[64];
+    for (int bx = 0; bx < toWords; ++bx)
+        for (int by = 0; by < fromWords; ++by) {
+            const int count = std::min(64, columns - 64 * bx);
+            for (int i = 0; i < 64; ++i)
+                block[i] = i < count ? from[std::size_t(64 * bx + i) * std::size_t(fromWords) +
+                                            std::size_t(by)]
+                                     : 0;
+            Transpose64(block);
+            for (int j = 0; j < std::min(64, rows - 64 * by); ++j)
+                to[std::size_t(64 * by + j) * std::size_t(toWords) + std::size_t(bx)] = block[j];
+        }
 }
 
 // The region found over a transposed copy, in which every bit column is a
 // row of the layer: a maze whose corridors cross the columns becomes one
-// whose corridors run along them.
+// whose corridors run along them. The layer is read and written column by
+// column all the same; only the bitmaps are transposed, each dropped before
+// the next is made.
 std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value,
                        std::uint8_t tile, CellBitmap* changed) {
     const int width = layer.width();
     const int height = layer.height();
-    const int words = WordsFor(width);
-    const std::size_t total = std::size_t(height) * std::size_t(words);
-    PageBlock maskBlock(total * sizeof(Word));
-    PageBlock reachedBlock(total * sizeof(Word));
-    Word* mask = maskBlock.as<Word>();
-    const Word* reached = reachedBlock.as<Word>();
+    const std::size_t columnWords = std::size_t(width) * std::size_t(WordsFor(height));
+    const std::size_t rowWords = std::size_t(height) * std::size_t(WordsFor(width));
 
-    Word block[64];
-    for (int bx = 0; bx < words; ++bx)
-        for (int by = 0; by < WordsFor(height); ++by) {
-            const int columns = std::min(64, width - 64 * bx);
-            const int rows = std::min(64, height - 64 * by);
-            for (int i = 0; i < 64; ++i)
-                block[i] = i < columns
-                               ? EqualBits(layer[64 * bx + i] + 64 * by, rows, value)
-                               : 0;
-            Transpose64(block);
-            for (int j = 0; j < rows; ++j)
-                mask[std::size_t(64 * by + j) * std::size_t(words) + std::size_t(bx)] = block[j];
-        }
-    RegionSweep sweep(height, width, mask, reachedBlock.as<Word>(), nullptr);
+    PageBlock columnMask(columnWords * sizeof(Word));
+    for (int x = 0; x < width; ++x)
+        ColumnBits(layer, x, value, columnMask.as<Word>() + std::size_t(x) * std::size_t(WordsFor(height)));
+    PageBlock rowMask(rowWords * sizeof(Word));
+    TransposeBitmap(columnMask.as<Word>(), width, height, rowMask.as<Word>());
+    columnMask.Release();
+
+    PageBlock rowReached(rowWords * sizeof(Word));
+    RegionSweep sweep(height, width, rowMask.as<Word>(), rowReached.as<Word>(), nullptr);
     sweep.Run(row, column);
-    maskBlock.Release();
+    rowMask.Release();
 
-    if (changed) {
-        // The band of layer columns the region touches, as the column sweep
-        // hands it over: the bits of every row together.
-        std::vector<Word> touched(static_cast<std::size_t>(words));
-        for (int y = sweep.FirstColumn(); y <= sweep.LastColumn(); ++y)
-            for (int w = 0; w < words; ++w)
-                touched[std::size_t(w)] |= reached[std::size_t(y) * std::size_t(words) + std::size_t(w)];
-        int first = width, last = -1;
-        for (int w = 0; w < words; ++w)
-            if (touched[std::size_t(w)] != 0) {
-                first = std::min(first, 64 * w + std::countr_zero(touched[std::size_t(w)]));
-                last = 64 * w + 63 - std::countl_zero(touched[std::size_t(w)]);
-            }
-        *changed = CellBitmap(first, last - first + 1, height);
-    }
-    RegionWriter writer(layer, tile, changed);
-    for (int bx = 0; bx < words; ++bx)
-        for (int by = 0; by < WordsFor(height); ++by) {
-            const int rows = std::min(64, height - 64 * by);
-            for (int j = 0; j < 64; ++j)
-                block[j] = j < rows ? reached[std::size_t(64 * by + j) * std::size_t(words) +
-                                              std::size_t(bx)]
-                                    : 0;
-            Transpose64(block);
-            for (int i = 0; i < std::min(64, width - 64 * bx); ++i)
-                writer.Put(64 * bx + i, by, block[i]);
-        }
-    return writer.Filled();
+    PageBlock columnReached(columnWords * sizeof(Word));
+    TransposeBitmap(rowReached.as<Word>(), height, width, columnReached.as<Word>());
+    rowReached.Release();
+
+    const Word* reached = columnReached.as<Word>();
+    const std::size_t perColumn = std::size_t(WordsFor(height));
+    auto touched = [&](int x) {
+        const Word* bits = reached + std::size_t(x) * perColumn;
+        return std::any_of(bits, bits + perColumn, [](Word w) { return w != 0; });
+    };
+    int first = 0, last = width - 1;
+    while (!touched(first))
+        ++first;
+    while (!touched(last))
+        --last;
+    return WriteRegion(layer, tile, changed, reached, first, last);
 }
 
 } // namespace
