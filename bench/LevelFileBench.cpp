@@ -91,6 +91,30 @@ BENCHMARK(ReadWholeFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// For reference, not a goal: the same reads into a buffer allocated for
+// each read and not touched before, the floor of any load into fresh memory
+// on the machine at hand.
+void ReadIntoFreshBuffer(benchmark::State& state) {
+    const std::string& path = BenchLevels::LevelFileOfSide(int(state.range(0)));
+    const std::size_t size = std::filesystem::file_size(path);
+    for (auto _ : state) {
+        PageBlock buffer(size);
+        if (!ReadIntoBuffer(path, buffer)) {
+            state.SkipWithError("cannot read the level file");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ReadIntoFreshBuffer)
+    ->Name("Reference/ReadFileFresh")
+    ->ArgName("side")
+    ->Arg(BenchLevels::kLargeSide)
+    ->Arg(BenchLevels::kHugeSide)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Every load allocates its layers anew, and they go back to the system when
 // the level is dropped, so each iteration is a first load into fresh memory.
 void LoadLevel(benchmark::State& state) {
