@@ -192,16 +192,17 @@ bool RowsRunLonger(const CellLayer& layer, std::uint8_t value) {
     return columnRuns * 8 > ones && rowRuns * 2 < columnRuns;
 }
 
-// Writes the tile into the region's cells, columns first .. last of the
-// column bitmap reached, and hands back the count.
+// Writes the tile into the region's cells, columns first .. last, whose
+// bits column(x) gives, and hands back the count.
+template <typename Column>
 std::size_t WriteRegion(CellLayer& layer, std::uint8_t tile, CellBitmap* changed,
-                        const Word* reached, int first, int last) {
+                        Column column, int first, int last) {
     const int words = WordsFor(layer.height());
     if (changed)
         *changed = CellBitmap(first, last - first + 1, layer.height());
     RegionWriter writer(layer, tile, changed);
     for (int x = first; x <= last; ++x)
-        writer.PutColumn(x, reached + std::size_t(x) * std::size_t(words), words);
+        writer.PutColumn(x, column(x), words);
     return writer.Filled();
 }
 
@@ -215,13 +216,15 @@ std::size_t FillByColumns(CellLayer& layer, int column, int row, std::uint8_t va
     PageBlock maskBlock(total * sizeof(Word));
     PageBlock reachedBlock(total * sizeof(Word));
     Word* mask = maskBlock.as<Word>();
-    RegionSweep sweep(layer.width(), layer.height(), mask, reachedBlock.as<Word>(), [&](int x) {
-        ColumnBits(layer, x, value, mask + std::size_t(x) * std::size_t(words));
-    });
+    // Columns of the mask and of the reached bits are written only where
+    // the region is ragged; the rest of both blocks is never touched.
+    RegionSweep sweep(layer.width(), layer.height(), mask, reachedBlock.as<Word>(),
+                      [&](int x, Word* bits) { ColumnBits(layer, x, value, bits); });
     sweep.Run(column, row);
     maskBlock.Release();
-    return WriteRegion(layer, tile, changed, reachedBlock.as<Word>(), sweep.FirstColumn(),
-                       sweep.LastColumn());
+    return WriteRegion(
+        layer, tile, changed, [&](int x) { return sweep.Reached(x); }, sweep.FirstColumn(),
+        sweep.LastColumn());
 }
 
 // Turns a bitmap of columns bit columns of rows bits into one of rows bit
@@ -282,7 +285,9 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
         ++first;
     while (!touched(last))
         --last;
-    return WriteRegion(layer, tile, changed, reached, first, last);
+    return WriteRegion(
+        layer, tile, changed, [&](int x) { return reached + std::size_t(x) * perColumn; }, first,
+        last);
 }
 
 } // namespace

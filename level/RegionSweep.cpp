@@ -65,17 +65,22 @@ void FillRuns(const Word* mask, Word* seeds, int words) {
 
 } // namespace
 
-RegionSweep::RegionSweep(int columnCount, int rows, const Word* maskWords, Word* reachedWords,
-                         std::function<void(int)> prepareColumn)
+RegionSweep::RegionSweep(int columnCount, int rows, Word* maskWords, Word* reachedWords,
+                         MakeColumn makeColumn)
     : columns(columnCount), words((rows + 63) / 64), mask(maskWords), reached(reachedWords),
-      prepare(std::move(prepareColumn)), marked((std::size_t(columnCount) + 63) / 64),
-      prepared(prepare ? marked.size() : 0), scratch(std::size_t(words)) {}
+      make(std::move(makeColumn)), marked((std::size_t(columnCount) + 63) / 64),
+      prepared(make ? marked.size() : 0), full(marked.size()), whole(marked.size()),
+      ones(std::size_t(words), ~Word(0)), scratch(std::size_t(words)) {
+    if (rows % 64 != 0)
+        ones.back() = (Word(1) << (rows % 64)) - 1;
+}
 
 void RegionSweep::Run(int column, int row) {
-    Prepare(column);
-    Word* own = reached + std::size_t(column) * std::size_t(words);
-    own[row / 64] |= Word(1) << (row % 64);
-    FillRuns(mask + std::size_t(column) * std::size_t(words), own, words);
+    const Word* m = Mask(column);
+    std::fill(scratch.begin(), scratch.end(), Word(0));
+    scratch[std::size_t(row / 64)] = Word(1) << (row % 64);
+    FillRuns(m, scratch.data(), words);
+    Keep(column, TestBit(full, column));
     first = last = column;
     Mark(column - 1);
     Mark(column + 1);
@@ -90,15 +95,19 @@ void RegionSweep::Run(int column, int row) {
     }
 }
 
+const RegionSweep::Word* RegionSweep::Reached(int x) const {
+    return TestBit(whole, x) ? ones.data() : reached + std::size_t(x) * std::size_t(words);
+}
+
 bool RegionSweep::Visit(int x) {
     ClearBit(marked, x);
     --pending;
-    Prepare(x);
-    const std::size_t at = std::size_t(x) * std::size_t(words);
-    const Word* m = mask + at;
-    Word* own = reached + at;
-    const Word* left = x > 0 ? own - words : nullptr;
-    const Word* right = x + 1 < columns ? own + words : nullptr;
+    if (TestBit(whole, x))
+        return false;
+    const Word* m = Mask(x);
+    const Word* own = Reached(x);
+    const Word* left = x > 0 ? Reached(x - 1) : nullptr;
+    const Word* right = x + 1 < columns ? Reached(x + 1) : nullptr;
     Word fresh = 0;
     for (int w = 0; w < words; ++w) {
         const Word next = (left ? left[w] : 0) | (right ? right[w] : 0);
@@ -109,7 +118,7 @@ bool RegionSweep::Visit(int x) {
     if (fresh == 0)
         return false;
     FillRuns(m, scratch.data(), words);
-    std::copy(scratch.begin(), scratch.end(), own);
+    Keep(x, TestBit(full, x));
     first = std::min(first, x);
     last = std::max(last, x);
     Mark(x - 1);
@@ -117,11 +126,27 @@ bool RegionSweep::Visit(int x) {
     return true;
 }
 
-void RegionSweep::Prepare(int x) {
-    if (prepare && !TestBit(prepared, x)) {
-        prepare(x);
+const RegionSweep::Word* RegionSweep::Mask(int x) {
+    Word* bits = mask + std::size_t(x) * std::size_t(words);
+    if (!make)
+        return bits;
+    if (!TestBit(prepared, x)) {
         SetBit(prepared, x);
+        make(x, scratch.data());
+        if (std::equal(scratch.begin(), scratch.end(), ones.begin()))
+            SetBit(full, x);
+        else
+            std::copy(scratch.begin(), scratch.end(), bits);
     }
+    return TestBit(full, x) ? ones.data() : bits;
+}
+
+void RegionSweep::Keep(int x, bool fullColumn) {
+    // One run spans a full column, so any reached bit of it reached it all.
+    if (fullColumn)
+        SetBit(whole, x);
+    else
+        std::copy(scratch.begin(), scratch.end(), ReachedStore(x));
 }
 
 void RegionSweep::Mark(int x) {
