@@ -2,9 +2,12 @@
 
 #include "level/LevelFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -47,6 +50,15 @@ LevelData FullLevel(int width, int height, int tileCount, int elementCount) {
     return level;
 }
 
+LevelData InvalidLevel(int side) {
+    LevelData level;
+    level.AllocateLayers(side, side);
+    std::fill_n(level.background.data(), level.background.cellCount(), std::uint8_t(200));
+    level.title = "Every cell invalid";
+    level.isOpen = true;
+    return level;
+}
+
 CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_t wall) {
     CellLayer layer(width, height);
     // Every second line is a wall with one gap, at the far end and the near
@@ -63,19 +75,44 @@ CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_
     return layer;
 }
 
+CellLayer RaggedLayer(int width, int height, int wallPercent, std::uint8_t wall) {
+    CellLayer layer(width, height);
+    std::mt19937 random(20240611);
+    for (std::size_t i = 0; i < layer.cellCount(); ++i)
+        if (random() % 100 < unsigned(wallPercent))
+            layer.data()[i] = wall;
+    if (layer.cellCount() > 0)
+        layer[width / 2][height / 2] = 0;
+    return layer;
+}
+
 const std::filesystem::path& Folder() {
+    static const std::filesystem::path shared = [] {
+        const char* given = std::getenv("TESSEL_BENCH_DIR");
+        return given && *given ? std::filesystem::path(given) : std::filesystem::path();
+    }();
+    if (!shared.empty())
+        return shared;
     static const OwnedFolder folder;
     return folder.path;
 }
 
-const std::string& LargeLevelFile() {
-    static const std::string path = [] {
-        std::string file = (Folder() / "large.gvl").string();
-        if (!LevelFile::Write(FullLevel(kLargeSide, kLargeSide), file))
-            throw std::runtime_error("cannot write the large benchmark level");
-        return file;
-    }();
-    return path;
+const std::string& LevelFileOfSide(int side) {
+    static std::map<int, std::string> files;
+    auto known = files.find(side);
+    if (known != files.end())
+        return known->second;
+    const std::string file = (Folder() / ("full-" + std::to_string(side) + ".gvl")).string();
+    // The writer replaces the file only once it is complete, so a file of the
+    // size a full level of this side takes was written whole.
+    const LevelData level = FullLevel(side, 1);
+    const std::uintmax_t size =
+        LevelFile::Serialize(level).size() + 2 * std::uintmax_t(side) * std::uintmax_t(side - 1);
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) != size &&
+        !LevelFile::Write(FullLevel(side, side), file))
+        throw std::runtime_error("cannot write the benchmark level " + file);
+    return files.emplace(side, file).first->second;
 }
 
 std::string ReadWhole(const std::string& path) {

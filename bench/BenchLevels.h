@@ -13,10 +13,16 @@ namespace BenchLevels {
 // The size of the large levels: far beyond what a designer paints, well
 // within what a level file may declare.
 constexpr int kLargeSide = 4096;
+// The largest size a level file may declare.
+constexpr int kHugeSide = 16384;
 
 // An open level of width x height cells whose every cell holds a background
 // tile below tileCount and an element from 1 to elementCount - 1.
 LevelData FullLevel(int width, int height, int tileCount = 64, int elementCount = 47);
+
+// A level of side x side cells whose every cell is invalid (background
+// tile 200), so that its report names every cell.
+LevelData InvalidLevel(int side);
 
 // Which way the corridors of a maze run.
 enum class Corridors {
@@ -28,12 +34,19 @@ enum class Corridors {
 // alternating ends. Corridor cells hold 0, walls hold wall.
 CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_t wall);
 
-// A folder under the system's temporary folder for the benchmarks' files,
-// made on first use and removed when the program ends.
+// A layer of 0 cells with wall in wallPercent of the cells, chosen by a
+// fixed seed; the middle cell (width / 2, height / 2) is kept free.
+CellLayer RaggedLayer(int width, int height, int wallPercent, std::uint8_t wall);
+
+// The folder for the benchmarks' files: $TESSEL_BENCH_DIR when set, so that
+// the processes of one suite run share their files and write each only
+// once; otherwise a folder under the system's temporary folder, made on
+// first use and removed when the program ends.
 const std::filesystem::path& Folder();
 
-// Path of the large full level's file in Folder(), written on first use.
-const std::string& LargeLevelFile();
+// Path of the full level's file of side x side cells in Folder(), written
+// on first use unless a complete one is there already.
+const std::string& LevelFileOfSide(int side);
 
 // Bytes of the whole file at path; empty when it cannot be read.
 std::string ReadWhole(const std::string& path);

@@ -1,10 +1,15 @@
 #include "bench/BenchLevels.h"
 #include "check/Exporter.h"
+#include "bench/ValidatePeakMemory.h"
+#include "check/ValidationLogFile.h"
 #include "check/Validator.h"
+#include "level/AtomicFile.h"
 #include "level/LevelFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -80,5 +85,76 @@ void ReadLevelFile(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadLevelFile)->Name("Baseline/ReadLevelFile32")->UseRealTime();
+
+// The report of a 4096 x 4096 level with every cell invalid: 16 million
+// lines, written into the log as the check runs.
+void ValidateWithLogFile(benchmark::State& state) {
+    const LevelData level = BenchLevels::InvalidLevel(BenchLevels::kLargeSide);
+    const std::string path = (BenchLevels::Folder() / "valid.log").string();
+    for (auto _ : state) {
+        const LoggedValidation outcome = ValidateWithLog(level, path);
+        if (outcome.passed || !outcome.logWritten) {
+            state.SkipWithError("the log was not written");
+            break;
+        }
+    }
+    std::error_code ec;
+    state.counters["log_bytes"] = double(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(ValidateWithLogFile)
+    ->Name("Check/ValidateInvalid4096")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Baseline: the same report's bytes, made beforehand, through the same
+// atomic file (temporary file, flush, rename).
+void WriteReportBytes(benchmark::State& state) {
+    struct Collect : ValidationSink {
+        std::string text;
+        void Line(const ValidationLine& line) override {
+            text += line.text;
+            text += '\n';
+        }
+    } report;
+    ValidateLevel(BenchLevels::InvalidLevel(BenchLevels::kLargeSide), report);
+    const std::string path = (BenchLevels::Folder() / "report.log").string();
+    for (auto _ : state)
+        if (!AtomicFile::WriteWhole(path, report.text)) {
+            state.SkipWithError("cannot write the report");
+            break;
+        }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(WriteReportBytes)
+    ->Name("Baseline/WriteReport4096")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Not a timing: the peak memory of the check above, in a fresh child, over
+// what the child held with the level loaded, as the counter "mib".
+void ValidatePeak(benchmark::State& state) {
+    const std::string path = (BenchLevels::Folder() / "peak-valid.log").string();
+    double worst = 0;
+    for (auto _ : state) {
+        const auto growth = ValidatePeakMemory::MeasureGrowth(path);
+        if (!growth) {
+            state.SkipWithError("the memory probe failed");
+            break;
+        }
+        worst = std::max(worst, double(*growth) / double(1 << 20));
+    }
+    state.counters["mib"] = worst;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(ValidatePeak)
+    ->Name("Memory/ValidatePeak4096")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

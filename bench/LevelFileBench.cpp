@@ -1,8 +1,11 @@
 #include "bench/BenchLevels.h"
 #include "level/LevelFile.h"
+#include "level/PageBlock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -22,19 +25,20 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
     return true;
 }
 
-// Baseline of the load: the whole file into one buffer with one read. The
-// buffer is allocated and touched beforehand, so the figure is the pure copy
-// out of the page cache.
-bool ReadIntoBuffer(const std::string& path, std::vector<char>& buffer) {
+// Baseline of the load: the whole file in aligned 512 KiB reads into one
+// page-aligned buffer allocated and touched beforehand, so the figure is the
+// pure copy out of the page cache.
+bool ReadIntoBuffer(const std::string& path, PageBlock& buffer) {
+    constexpr std::size_t kChunk = 512 * 1024;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && std::size_t(info.st_size) <= buffer.size();
-    char* cursor = buffer.data();
+    std::uint8_t* cursor = buffer.data();
     std::size_t left = ok ? std::size_t(info.st_size) : 0;
     while (ok && left > 0) {
-        const ssize_t got = ::read(fd, cursor, left);
+        const ssize_t got = ::read(fd, cursor, std::min(left, kChunk));
         ok = got > 0;
         cursor += got;
         left -= std::size_t(got);
@@ -67,8 +71,9 @@ bool WriteAtomically(const std::string& path, const std::string& bytes) {
 }
 
 void ReadWholeFile(benchmark::State& state) {
-    const std::string& path = BenchLevels::LargeLevelFile();
-    std::vector<char> buffer(std::filesystem::file_size(path));
+    const std::string& path = BenchLevels::LevelFileOfSide(int(state.range(0)));
+    PageBlock buffer(std::filesystem::file_size(path));
+    std::memset(buffer.data(), 1, buffer.size());
     for (auto _ : state) {
         if (!ReadIntoBuffer(path, buffer)) {
             state.SkipWithError("cannot read the level file");
@@ -79,12 +84,41 @@ void ReadWholeFile(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadWholeFile)
-    ->Name("Baseline/ReadFile4096")
+    ->Name("Baseline/ReadFileAligned")
+    ->ArgName("side")
+    ->Arg(BenchLevels::kLargeSide)
+    ->Arg(BenchLevels::kHugeSide)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// For reference, not a goal: the same reads into a buffer allocated for
+// each read and not touched before, the floor of any load into fresh memory
+// on the machine at hand.
+void ReadIntoFreshBuffer(benchmark::State& state) {
+    const std::string& path = BenchLevels::LevelFileOfSide(int(state.range(0)));
+    const std::size_t size = std::filesystem::file_size(path);
+    for (auto _ : state) {
+        PageBlock buffer(size);
+        if (!ReadIntoBuffer(path, buffer)) {
+            state.SkipWithError("cannot read the level file");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ReadIntoFreshBuffer)
+    ->Name("Reference/ReadFileFresh")
+    ->ArgName("side")
+    ->Arg(BenchLevels::kLargeSide)
+    ->Arg(BenchLevels::kHugeSide)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Every load allocates its layers anew, and they go back to the system when
+// the level is dropped, so each iteration is a first load into fresh memory.
 void LoadLevel(benchmark::State& state) {
-    const std::string& path = BenchLevels::LargeLevelFile();
+    const std::string& path = BenchLevels::LevelFileOfSide(int(state.range(0)));
     for (auto _ : state) {
         std::optional<LevelData> level = LevelFile::Read(path);
         if (!level) {
@@ -94,10 +128,16 @@ void LoadLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(level->background.data());
     }
 }
-BENCHMARK(LoadLevel)->Name("LevelFile/Load4096")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadLevel)
+    ->Name("LevelFile/LoadFresh")
+    ->ArgName("side")
+    ->Arg(BenchLevels::kLargeSide)
+    ->Arg(BenchLevels::kHugeSide)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void WriteWholeFile(benchmark::State& state) {
-    const std::string bytes = BenchLevels::ReadWhole(BenchLevels::LargeLevelFile());
+    const std::string bytes = BenchLevels::ReadWhole(BenchLevels::LevelFileOfSide(BenchLevels::kLargeSide));
     const std::string path = (BenchLevels::Folder() / "baseline-save.gvl").string();
     for (auto _ : state)
         if (!WriteAtomically(path, bytes)) {

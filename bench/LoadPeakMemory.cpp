@@ -1,41 +1,20 @@
 #include "bench/LoadPeakMemory.h"
 
 #include "bench/ChildProcess.h"
+#include "bench/ProcessMemory.h"
 #include "level/LevelFile.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace LoadPeakMemory {
 
-namespace {
-
-// A field of /proc/self/status in bytes ("VmHWM:  1234 kB"); 0 when absent.
-std::uint64_t StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::stoull(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-// Sets the peak to the resident size now, so that the start-up of the
-// program itself does not hide the load's peak.
-void ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-} // namespace
-
 int RunProbe(const std::string& levelFile) {
-    ResetPeak();
+    ProcessMemory::ResetPeak();
     // Without a reset the current resident size is the safe floor: the
     // growth can then only come out too large.
-    const std::uint64_t before = StatusBytes("VmRSS");
+    const std::uint64_t before = ProcessMemory::StatusBytes("VmRSS");
     std::optional<LevelData> level = LevelFile::Read(levelFile);
-    const std::uint64_t peak = StatusBytes("VmHWM");
+    const std::uint64_t peak = ProcessMemory::StatusBytes("VmHWM");
     if (!level || peak == 0 || before == 0)
         return 1;
     const std::uint64_t cells = 2 * std::uint64_t(level->background.cellCount());

@@ -11,7 +11,7 @@ namespace {
 // records its peak memory growth over the level's own cell bytes as the
 // counter "ratio".
 void LoadPeak(benchmark::State& state) {
-    const std::string& path = BenchLevels::LargeLevelFile();
+    const std::string& path = BenchLevels::LevelFileOfSide(BenchLevels::kLargeSide);
     double worst = 0;
     for (auto _ : state) {
         const auto measure = LoadPeakMemory::MeasureLoad(path);

@@ -4,9 +4,12 @@
 #include "view/CLevelView.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +149,64 @@ BENCHMARK(PaintCell)
     ->Arg(32)
     ->Arg(kLargeSide)
     ->Unit(benchmark::kMicrosecond);
+
+// Repaints that go all the way to the window system: a shown top-level
+// window of the screen's size, repainted through its paint event, its
+// backing store flushed to the window and the server synchronised with.
+// Needs a real window system; scripts/bench runs these under Xvfb.
+
+// The baseline: a window that fills itself with one colour.
+class FillWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), (turn ^= 1) ? Qt::white : Qt::black);
+    }
+
+private:
+    int turn = 0;
+};
+
+bool ShowOnScreen(QWidget& window) {
+    window.resize(kScreen);
+    window.show();
+    for (int round = 0; round < 500; ++round) {
+        if (window.windowHandle() && window.windowHandle()->isExposed())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return false;
+}
+
+void RepaintFlushed(benchmark::State& state, QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        state.SkipWithError("needs a window system (scripts/bench runs it under Xvfb)");
+        return;
+    }
+    if (!ShowOnScreen(window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
+    for (auto _ : state) {
+        window.repaint();
+        QGuiApplication::sync();
+    }
+}
+
+void FillRectFlushed(benchmark::State& state) {
+    FillWindow window;
+    RepaintFlushed(state, window);
+}
+BENCHMARK(FillRectFlushed)->Name("Flush/FillRect1920x1080")->Unit(benchmark::kMicrosecond);
+
+void ViewFlushed(benchmark::State& state) {
+    const int cell = TileStrip::kTileSize;
+    const int scroll = 1000 * cell + cell / 2;
+    auto view = MakeView(LargeLevel(), 1, kScreen, scroll, scroll);
+    view->foregroundPalette.hide();
+    RepaintFlushed(state, *view);
+}
+BENCHMARK(ViewFlushed)->Name("Flush/Repaint1920x1080")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

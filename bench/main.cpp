@@ -1,5 +1,6 @@
 #include "bench/FirstFrame.h"
 #include "bench/LoadPeakMemory.h"
+#include "bench/ValidatePeakMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // The child modes, started by the benchmarks themselves.
     if (argc == 3 && std::string_view(argv[1]) == LoadPeakMemory::kProbeOption)
         return LoadPeakMemory::RunProbe(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == ValidatePeakMemory::kProbeOption)
+        return ValidatePeakMemory::RunProbe(argv[2]);
 #ifdef TESSEL_BENCH_GUI
     if (argc == 3 && std::string_view(argv[1]) == FirstFrame::kOption)
         return FirstFrame::RunChild(argv[2]);

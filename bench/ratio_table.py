@@ -12,16 +12,27 @@ import sys
 
 # (row name, benchmark, baseline benchmark, baseline name, goal or None).
 # A benchmark given as "name#counter" is read from that counter, not timed;
-# such a row has no baseline benchmark.
+# such a row has no baseline benchmark. Medians are taken over every file
+# given, so repetitions run in separate processes count together.
+MEMSET = "memset of the same bytes"
 ROWS = [
-    ("Flood fill, 4096 x 4096 open region", "FloodFill/Open4096",
-     "Baseline/MemsetLayer4096", "memset of the same bytes", 8),
+    ("Flood fill, 4096 x 4096 open region", "FloodFill/Open/side:4096",
+     "Baseline/MemsetLayer/side:4096", MEMSET, 8),
     ("Flood fill, 4096 x 4096 serpentine maze", "FloodFill/Maze4096",
-     "Baseline/MemsetLayer4096", "memset of the same bytes", 30),
+     "Baseline/MemsetLayer/side:4096", MEMSET, 30),
     ("Flood fill, the maze with corridors across the columns", "FloodFill/MazeAcross4096",
-     "Baseline/MemsetLayer4096", "memset of the same bytes", None),
-    ("Load of a 4096 x 4096 level file", "LevelFile/Load4096",
-     "Baseline/ReadFile4096", "reading the file into one buffer", 2),
+     "Baseline/MemsetLayer/side:4096", MEMSET, 25),
+    ("Flood fill, 4096 x 4096 ragged region (30% walls)", "FloodFill/Ragged4096",
+     "Baseline/MemsetLayer/side:4096", MEMSET, 60),
+    ("Flood fill, 16384 x 16384 open region", "FloodFill/Open/side:16384",
+     "Baseline/MemsetLayer/side:16384", MEMSET, 4),
+    ("Load of a 4096 x 4096 level into fresh memory", "LevelFile/LoadFresh/side:4096",
+     "Baseline/ReadFileAligned/side:4096", "aligned 512 KiB reads into a touched buffer", 3),
+    ("Load of a 16384 x 16384 level into fresh memory", "LevelFile/LoadFresh/side:16384",
+     "Baseline/ReadFileAligned/side:16384", "aligned 512 KiB reads into a touched buffer", 3),
+    ("Reading the 16384 x 16384 file into a fresh buffer (reference)",
+     "Reference/ReadFileFresh/side:16384",
+     "Baseline/ReadFileAligned/side:16384", "aligned 512 KiB reads into a touched buffer", None),
     ("Save of a 4096 x 4096 level", "LevelFile/Save4096",
      "Baseline/WriteFile4096", "writing the same bytes: temporary file, fsync, rename", 1.5),
     ("Repaint 1920 x 1080, zoom 1, grid on", "View/Repaint1920x1080/zoom:1",
@@ -32,6 +43,8 @@ ROWS = [
      "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
     ("Repaint 1920 x 1080, zoom 4, grid on", "View/Repaint1920x1080/zoom:4",
      "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+    ("Repaint 1920 x 1080, zoom 1, flushed to the window (Xvfb)", "Flush/Repaint1920x1080",
+     "Flush/FillRect1920x1080", "one fillRect of the same window, flushed", None),
     ("Repaint of a 4096 x 4096 level", "View/RepaintVisible/level:4096",
      "View/RepaintVisible/level:32", "the same view of a 32 x 32 level", 1.1),
     ("One painted cell plus repaint, 4096 x 4096", "View/PaintCell/level:4096",
@@ -42,6 +55,10 @@ ROWS = [
      "Baseline/ReadLevels1000", "reading the same files", 1.5),
     ("tesselc validate of 1,000 small levels, -j 1", "Tesselc/Validate1000OneJob",
      "Baseline/ReadLevels1000", "reading the same files", None),
+    ("Validate 4096 x 4096, every cell invalid, into valid.log", "Check/ValidateInvalid4096",
+     "Baseline/WriteReport4096", "writing the same report bytes through the atomic file", 1.5),
+    ("Peak memory of that validation above the loaded level", "Memory/ValidatePeak4096#mib",
+     None, "MiB (the figure itself)", 16),
     ("Peak memory after loading 4096 x 4096", "Memory/LoadPeak4096#ratio",
      None, "its 2 x 4096 x 4096 cell bytes", 1.5),
     ("Editor start to first painted frame (Xvfb)", "Startup/Editor",
@@ -68,7 +85,7 @@ def collect(paths):
             seconds = entry["real_time"] * UNIT_SECONDS[entry.get("time_unit", "ns")]
             times.setdefault(name, []).append(seconds)
             for key, value in entry.items():
-                if key == "ratio" or key.endswith("_bytes"):
+                if key in ("ratio", "mib") or key.endswith("_bytes"):
                     counters.setdefault(name + "#" + key, []).append(value)
     return times, counters
 

@@ -7,20 +7,37 @@ ValidationLogFile::ValidationLogFile(std::string path, FileOps& ops, ValidationS
 
 bool ValidationLogFile::Open() {
     isOpen = file.Open();
+    if (isOpen)
+        block.reserve(kBlockSize);
     return isOpen;
 }
 
 void ValidationLogFile::Line(const ValidationLine& line) {
     if (isOpen) {
-        file.Write(line.text);
-        file.Put('\n');
+        if (block.size() + line.text.size() + 1 > kBlockSize)
+            WriteBlock();
+        if (line.text.size() + 1 > kBlockSize) {
+            file.Write(line.text); // a line longer than the block goes alone
+            file.Put('\n');
+        } else {
+            block.insert(block.end(), line.text.begin(), line.text.end());
+            block.push_back('\n');
+        }
     }
     if (next)
         next->Line(line);
 }
 
+void ValidationLogFile::WriteBlock() {
+    file.Write(block.data(), block.size());
+    block.clear();
+}
+
 bool ValidationLogFile::Commit() {
-    return isOpen && file.Commit();
+    if (!isOpen)
+        return false;
+    WriteBlock();
+    return file.Commit();
 }
 
 LoggedValidation ValidateWithLog(const LevelData& level, const std::string& path, FileOps& ops,

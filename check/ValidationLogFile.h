@@ -5,11 +5,13 @@
 #include "level/FileOps.h"
 
 #include <string>
+#include <vector>
 
-// A report file written while the check runs: each line goes into an
-// AtomicFile as it comes, so the report is never held whole, and the file
-// replaces an older one only on Commit. Lines may also be handed on to a
-// second sink (the editor's cell marks, a tool's diagnostics).
+// A report file written while the check runs: the lines are gathered in a
+// buffer of kBlockSize bytes and go into an AtomicFile block by block, so
+// the report is never held whole, and the file replaces an older one only
+// on Commit. Lines may also be handed on to a second sink (the editor's cell
+// marks, a tool's diagnostics).
 class ValidationLogFile : public ValidationSink {
 public:
     explicit ValidationLogFile(std::string path, FileOps& ops = FileOps::Default(),
@@ -22,9 +24,14 @@ public:
     // True when the whole report is in place.
     bool Commit();
 
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+
 private:
+    void WriteBlock();
+
     AtomicFile file;
     ValidationSink* next;
+    std::vector<char> block;
     bool isOpen = false;
 };
 

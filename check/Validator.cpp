@@ -4,6 +4,9 @@
 #include "level/AtomicFile.h"
 #include "script/ScriptParser.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -39,12 +42,22 @@ void CheckMap(const LevelData& level, ReportWriter& out) {
     if (level.width != 32 || level.height != 32)
         out.Error("Unsupported map size: use 32x32");
 
+    // A map can hold millions of invalid cells: their lines are made in one
+    // buffer, without a string each.
+    static constexpr std::string_view kInvalidAt = "Invalid map data at location ";
+    char line[64];
+    std::copy(kInvalidAt.begin(), kInvalidAt.end(), line);
+    char* const numbers = line + kInvalidAt.size();
+    char* const end = line + sizeof line;
     StartTable table;
     ClassifyPass(level, table, [&](int x, int y, int code) {
-        if (code == kInvalidCell)
-            out.Error("Invalid map data at location " + std::to_string(x) + ", " +
-                          std::to_string(y),
-                      x, y);
+        if (code != kInvalidCell)
+            return;
+        // Two numbers of at most ten digits and the ", " always fit.
+        const auto first = std::to_chars(numbers, end - 2, x);
+        std::memcpy(first.ptr, ", ", 2);
+        const auto second = std::to_chars(first.ptr + 2, end, y);
+        out.Error(std::string_view(line, std::size_t(second.ptr - line)), x, y);
     });
 
     for (int p = 1; p <= StartTable::kPlayerSlots; ++p) {

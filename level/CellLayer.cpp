@@ -4,22 +4,12 @@
 #include <cstring>
 
 CellLayer::CellLayer(int width, int height)
-    : cells(std::make_unique<std::uint8_t[]>(std::size_t(width) * std::size_t(height))),
-      columns(width), rows(height) {}
-
-CellLayer CellLayer::ForOverwrite(int width, int height) {
-    CellLayer layer;
-    layer.cells =
-        std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width) * std::size_t(height));
-    layer.columns = width;
-    layer.rows = height;
-    return layer;
-}
+    : cells(std::size_t(width) * std::size_t(height)), columns(width), rows(height) {}
 
 CellLayer::CellLayer(const CellLayer& other) : columns(other.columns), rows(other.rows) {
-    if (other.cells) {
-        cells = std::make_unique_for_overwrite<std::uint8_t[]>(cellCount());
-        std::copy_n(other.cells.get(), cellCount(), cells.get());
+    if (other.isAllocated()) {
+        cells = PageBlock(cellCount());
+        std::copy_n(other.data(), cellCount(), cells.data());
     }
 }
 
@@ -32,7 +22,7 @@ CellLayer& CellLayer::operator=(const CellLayer& other) {
 }
 
 void CellLayer::Release() {
-    cells.reset();
+    cells.Release();
     columns = 0;
     rows = 0;
 }
@@ -40,5 +30,5 @@ void CellLayer::Release() {
 bool CellLayer::operator==(const CellLayer& other) const {
     if (isAllocated() != other.isAllocated() || columns != other.columns || rows != other.rows)
         return false;
-    return !isAllocated() || std::memcmp(cells.get(), other.cells.get(), cellCount()) == 0;
+    return !isAllocated() || std::memcmp(data(), other.data(), cellCount()) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include "level/AtomicFile.h"
 #include "level/CellInterleave.h"
+#include "level/PageBlock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,9 @@ constexpr std::size_t kTextLimit = 2047;
 // Each string and script slot ends with at least its terminator.
 constexpr std::uint64_t kMinimumTextBytes = LevelData::kStringCount + LevelData::kScriptCount;
 constexpr std::size_t kCellBlock = 256 * 1024;
+// Cell bytes read from the file at a time, into a page-aligned block.
+constexpr std::size_t kReadBlock = 512 * 1024;
+constexpr std::size_t kPage = 4096;
 constexpr std::uint8_t kHeader[4] = {0x00, 0x00, 0x01, 0x00};
 
 // Bytes from memory or from an open file, read in large blocks. Knows how
@@ -56,6 +60,21 @@ public:
         std::memcpy(destination, cursor, count);
         cursor += count;
         return true;
+    }
+
+    // Hands over up to count bytes already read ahead (for bytes in memory:
+    // all of them), without copying, and consumes them.
+    std::span<const std::uint8_t> TakeBuffered(std::uint64_t count) {
+        const std::size_t take = std::size_t(std::min<std::uint64_t>(count, std::uint64_t(end - cursor)));
+        const std::span<const std::uint8_t> bytes(cursor, take);
+        cursor += take;
+        return bytes;
+    }
+
+    // Reads count bytes from the file straight into destination, once
+    // nothing is read ahead any more.
+    bool ReadDirect(std::uint8_t* destination, std::size_t count) {
+        return cursor == end && ReadFromFile(destination, count);
     }
 
     // Reads a NUL-terminated text, keeping at most limit characters and
@@ -143,6 +162,41 @@ std::string OutOfRange(const char* name, std::int32_t value) {
            std::to_string(LevelFile::kMaxDimension);
 }
 
+// Splits the cell pairs straight out of the bytes read ahead, then reads
+// the rest in blocks into a page-aligned buffer: the file is read ahead in
+// whole blocks from its start, so these reads start on a page of the file
+// and the kernel's copy runs aligned at both ends. A pair cut by a block's
+// end is joined with the next block's first byte in front of it.
+bool ReadCells(ByteSource& source, std::uint64_t cellCount, LevelData& level) {
+    std::uint8_t* background = level.background.data();
+    std::uint8_t* foreground = level.foreground.data();
+    const std::span<const std::uint8_t> ahead = source.TakeBuffered(2 * cellCount);
+    std::uint64_t done = ahead.size() / 2;
+    SplitCellPairs(ahead.data(), std::size_t(done), background, foreground);
+    bool cut = ahead.size() % 2 != 0;
+    if (done == cellCount)
+        return true;
+
+    PageBlock block(kPage + kReadBlock);
+    std::uint8_t* const read = block.data() + kPage;
+    if (cut)
+        read[-1] = ahead.back();
+    while (done < cellCount) {
+        const std::uint64_t left = 2 * (cellCount - done) - (cut ? 1 : 0);
+        const std::size_t count = std::size_t(std::min<std::uint64_t>(left, kReadBlock));
+        if (!source.ReadDirect(read, count))
+            return false;
+        const std::uint8_t* pairs = cut ? read - 1 : read;
+        const std::size_t bytes = count + (cut ? 1 : 0);
+        SplitCellPairs(pairs, bytes / 2, background + done, foreground + done);
+        done += bytes / 2;
+        cut = bytes % 2 != 0;
+        if (cut)
+            read[-1] = pairs[bytes - 1];
+    }
+    return true;
+}
+
 LevelFile::ReadResult ParseFrom(ByteSource& source) {
     // The least that must follow each field: one terminator per text, the
     // twelve bytes of flags and size, and the cells once the size is known.
@@ -174,17 +228,11 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
 
     level.width = width;
     level.height = height;
-    level.background = CellLayer::ForOverwrite(width, height);
-    level.foreground = CellLayer::ForOverwrite(width, height);
-    std::vector<std::uint8_t> pairs(2 * std::min<std::uint64_t>(cellCount, kCellBlock));
-    for (std::uint64_t done = 0; done < cellCount;) {
-        std::size_t count = std::size_t(std::min<std::uint64_t>(cellCount - done, kCellBlock));
-        if (!source.ReadBytes(pairs.data(), 2 * count))
-            return ShortFile(source, 2 * (cellCount - done) + kAfterTexts);
-        SplitCellPairs(pairs.data(), count, level.background.data() + done,
-                       level.foreground.data() + done);
-        done += count;
-    }
+    level.background = CellLayer(width, height);
+    level.foreground = CellLayer(width, height);
+    const std::uint64_t leastTotal = source.Consumed() + 2 * cellCount + kAfterTexts;
+    if (!ReadCells(source, cellCount, level))
+        return ShortFile(source, leastTotal - source.Consumed());
 
     std::uint64_t textsLeft = kMinimumTextBytes; // terminators still to come
     auto readSlots = [&](auto& slots) {

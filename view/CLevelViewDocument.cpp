@@ -7,6 +7,7 @@
 #include "app/CMessageBox.h"
 #include "app/ResourceIds.h"
 #include "check/Exporter.h"
+#include "check/ValidationLogFile.h"
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "level/LevelFile.h"
@@ -188,9 +189,9 @@ void CLevelView::OnFileSaveAs() {
 }
 
 bool CLevelView::ValidateLevel() {
-    const ValidationReport report = ValidateLevelData(level);
-    WriteValidationLog(report, kValidationLogName); // a lost log does not change the result
-    return report.passed;
+    // The report goes to the file line by line as the check runs; a lost log
+    // does not change the result.
+    return ValidateWithLog(level, kValidationLogName).passed;
 }
 
 void CLevelView::OnValidate() {

@@ -264,3 +264,91 @@ TEST(FloodFill, MatchesTheDefinitionOnLargerAndMazeLikeMaps) {
             ASSERT_EQ(layer, expected);
         }
 }
+
+namespace {
+
+// Serpentine corridors of 0 between walls of 1, across the columns or along
+// them; the walls leave a gap at alternate ends.
+CellLayer Serpentine(int width, int height, bool acrossColumns) {
+    CellLayer layer(width, height);
+    const int lines = acrossColumns ? height : width;
+    const int length = acrossColumns ? width : height;
+    for (int line = 1; line < lines; line += 2)
+        for (int i = 0; i < length; ++i)
+            if (i != ((line % 4 == 1) ? length - 1 : 0))
+                (acrossColumns ? layer[i][line] : layer[line][i]) = 1;
+    return layer;
+}
+
+// Noise of a fixed density with the border all walls or all free.
+CellLayer Ragged(int width, int height, unsigned percent, bool walledBorder, std::mt19937& random) {
+    CellLayer layer(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            if (border ? walledBorder : random() % 100 < percent)
+                layer[x][y] = 1;
+        }
+    return layer;
+}
+
+} // namespace
+
+// Sizes around the 64-bit words the fill works in, thin layers both ways,
+// and regions of every shape: the result, the count and the bitmap of
+// changed cells all agree with the definition.
+TEST(FloodFill, MatchesTheDefinitionOnOddSizesAndRecordsWhatChanged) {
+    const std::pair<int, int> sizes[] = {{1, 1},   {1, 300}, {300, 1},  {2, 77},  {17, 33},
+                                         {63, 64}, {64, 65}, {65, 129}, {130, 97}, {200, 64},
+                                         {3, 1000}, {1000, 3}};
+    std::mt19937 random(4242);
+    for (const auto& [width, height] : sizes)
+        for (int shape = 0; shape < 6; ++shape) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", shape " +
+                         std::to_string(shape));
+            CellLayer layer = shape == 0   ? CellLayer(width, height)
+                              : shape == 1 ? Serpentine(width, height, true)
+                              : shape == 2 ? Serpentine(width, height, false)
+                              : shape == 3 ? Ragged(width, height, 30, false, random)
+                              : shape == 4 ? Ragged(width, height, 45, true, random)
+                                           : PerfectMaze(width, height, random);
+            for (int start = 0; start < 3; ++start) {
+                int column = int(random() % unsigned(width));
+                int row = int(random() % unsigned(height));
+                if (start == 0)
+                    column = row = 0;
+                const CellLayer before = layer;
+                CellLayer expected = layer;
+                const auto tile = std::uint8_t(2 + start);
+                ReferenceFill(expected, column, row, tile);
+
+                CellBitmap changed;
+                const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
+                ASSERT_EQ(layer, expected);
+                ASSERT_EQ(count, ChangedCells(before, expected));
+                ASSERT_EQ(changed.Count(), count);
+                for (int x = 0; x < width; ++x)
+                    for (int y = 0; y < height; ++y)
+                        ASSERT_EQ(changed.Contains(x, y),
+                                  before[x][y] != expected[x][y])
+                            << x << ", " << y;
+            }
+        }
+}
+
+// The bitmap covers only the columns the fill touched, and is empty when the
+// fill changed nothing.
+TEST(FloodFill, ChangedCellsCoverOnlyTheTouchedColumns) {
+    CellLayer layer = LayerFromRows({"0001000", "0001000", "0001000"});
+    CellBitmap changed;
+    EXPECT_EQ(FloodFillBackground(layer, 5, 1, 7, &changed), 9u);
+    EXPECT_EQ(changed.firstColumn(), 4);
+    EXPECT_EQ(changed.columnCount(), 3);
+    EXPECT_EQ(changed.words().size(), 1u);
+    EXPECT_TRUE(changed.Contains(6, 2));
+    EXPECT_FALSE(changed.Contains(3, 0));
+
+    EXPECT_EQ(FloodFillBackground(layer, 5, 1, 7, &changed), 0u);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(changed.Count(), 0u);
+}

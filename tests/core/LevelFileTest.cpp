@@ -98,6 +98,8 @@ TEST(LevelFile, EveryFieldRoundTripsByteForByte) {
     EXPECT_EQ(std::uint8_t(bytes[cells + 4]), 10);  // bg (1,0)
 }
 
+// Cells over several of the reader's blocks; a title of odd length puts a
+// cell's two bytes on both sides of every block edge.
 TEST(LevelFile, LargeLevelRoundTripsThroughAFile) {
     LevelData level;
     level.AllocateLayers(700, 531);
@@ -106,10 +108,14 @@ TEST(LevelFile, LargeLevelRoundTripsThroughAFile) {
         level.foreground.data()[i] = std::uint8_t(i * 13 + 1);
     }
     TempFolder folder;
-    ASSERT_TRUE(LevelFile::Write(level, folder.File("big.gvl")));
-    auto read = LevelFile::Read(folder.File("big.gvl"));
-    ASSERT_TRUE(read);
-    ExpectSameLevel(*read, level);
+    for (const char* title : {"", "x", "odd", "even"}) {
+        SCOPED_TRACE(title);
+        level.title = title;
+        ASSERT_TRUE(LevelFile::Write(level, folder.File("big.gvl")));
+        auto read = LevelFile::Read(folder.File("big.gvl"));
+        ASSERT_TRUE(read);
+        ExpectSameLevel(*read, level);
+    }
 }
 
 TEST(LevelFile, HeaderIsNotExaminedAndTrailingBytesAreIgnored) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -234,4 +237,102 @@ TEST(Validator, LogWrittenAsTheCheckRunsMatchesTheWholeReport) {
     EXPECT_EQ(ReadAll(log), "old");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"valid.log"}));
     EXPECT_TRUE(ValidateWithLog(NewLevelWithPlayerOne(), folder.File("none/valid.log")).passed);
+}
+
+namespace {
+
+// FNV-1a, 64 bits, over bytes handed in pieces.
+struct Fnv1a {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    void Add(std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= std::uint8_t(c);
+            hash *= 0x100000001b3u;
+        }
+    }
+};
+
+std::uint64_t HashOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> chunk(std::size_t(1) << 20);
+    Fnv1a fnv;
+    while (in) {
+        in.read(chunk.data(), std::streamsize(chunk.size()));
+        fnv.Add(std::string_view(chunk.data(), std::size_t(in.gcount())));
+    }
+    return fnv.hash;
+}
+
+} // namespace
+
+// The log written as the check runs is byte for byte the report kept whole,
+// whatever the report holds.
+TEST(Validator, StreamedLogIsTheWholeReportByteForByte) {
+    struct Case {
+        const char* name;
+        LevelData level;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"new level", NewLevel()});
+    cases.push_back({"clean level", NewLevelWithPlayerOne()});
+    LevelData wrongSize;
+    wrongSize.AllocateLayers(32, 16);
+    wrongSize.background[4][2] = 50;
+    cases.push_back({"wrong size", std::move(wrongSize)});
+    LevelData starts = NewLevel();
+    starts.foreground[3][5] = starts.foreground[3][9] = 1;
+    starts.foreground[6][6] = 3;
+    starts.playersAllowed = {1, 1, 0, 1};
+    starts.scripts[0] = "#\ntext 1\nsetflag 40";
+    starts.scripts[14] = "nonsense";
+    cases.push_back({"starts and scripts", std::move(starts)});
+    LevelData many;
+    many.AllocateLayers(300, 301);
+    std::fill_n(many.background.data(), many.background.cellCount(), std::uint8_t(77));
+    many.title = "Many \"bad\" cells";
+    cases.push_back({"90 300 invalid cells", std::move(many)});
+    LevelData longTitle = NewLevel();
+    longTitle.title.assign(ValidationLogFile::kBlockSize + 1000, 'T');
+    longTitle.background[0][1] = 9;
+    cases.push_back({"a first line longer than a block", std::move(longTitle)});
+
+    TempFolder folder;
+    const std::string log = folder.File("valid.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ValidationReport whole = ValidateLevelData(c.level);
+        const LoggedValidation outcome = ValidateWithLog(c.level, log);
+        EXPECT_EQ(outcome.passed, whole.passed);
+        EXPECT_TRUE(outcome.logWritten);
+        EXPECT_TRUE(ReadAll(log) == ValidationLogText(whole));
+    }
+}
+
+// Millions of invalid cells: the log on disk, read back in pieces, hashes as
+// the report made from its definition line by line, and nothing holds it
+// whole.
+TEST(Validator, StreamedLogOfMillionsOfInvalidCells) {
+    constexpr int kWidth = 2048;
+    constexpr int kHeight = 1100;
+    LevelData level;
+    level.AllocateLayers(kWidth, kHeight);
+    std::fill_n(level.background.data(), level.background.cellCount(), std::uint8_t(7));
+    level.title = "Huge";
+
+    Fnv1a expected;
+    expected.Add("Validation of \"Huge\":\n\nValidating map data...\n"
+                 "Unsupported map size: use 32x32\n");
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y)
+            expected.Add("Invalid map data at location " + std::to_string(x) + ", " +
+                         std::to_string(y) + "\n");
+    expected.Add("Player 1 start location must exist for 1-player mode\n\n"
+                 "Validating scripts...\n");
+
+    TempFolder folder;
+    const std::string log = folder.File("valid.log");
+    const LoggedValidation outcome = ValidateWithLog(level, log);
+    EXPECT_FALSE(outcome.passed);
+    ASSERT_TRUE(outcome.logWritten);
+    EXPECT_EQ(HashOfFile(log), expected.hash);
 }
