@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +28,7 @@ struct ChildEnd {
 
 // Runs body in a child process; its text goes back to the parent as
 // report. The child ends with status 0 unless body ends it otherwise (a
-// signal, _exit).
+// signal, _exit); an exception out of body is reported as such.
 inline ChildEnd InChild(const std::function<std::string()>& body) {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -34,7 +36,14 @@ inline ChildEnd InChild(const std::function<std::string()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const std::string report = body();
+        // Nothing may leave the child but its report: an exception would
+        // run the rest of the tests a second time.
+        std::string report;
+        try {
+            report = body();
+        } catch (...) {
+            report = "the child threw";
+        }
         (void)!::write(channel[1], report.data(), report.size());
         ::_exit(0);
     }
@@ -65,4 +74,34 @@ inline std::string Unprivileged(const std::function<std::string()>& body) {
     if (!end.exited || end.status != 0)
         return "the unprivileged child did not end normally";
     return end.report;
+}
+
+// Whether an address-space limit can be set: AddressSanitizer reserves more
+// address space than any such limit allows.
+inline bool MemoryLimitsWork() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+// Runs body in a child process that may map only `bytes` more than it has
+// mapped already; an allocation beyond fails there (std::bad_alloc).
+inline ChildEnd WithinMemory(std::size_t bytes, const std::function<std::string()>& body) {
+    return InChild([&]() -> std::string {
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t mapped = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{mapped + bytes, mapped + bytes};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return "no memory limit set";
+        return body();
+    });
 }
