@@ -62,10 +62,9 @@ std::size_t CharacterNumber(std::string_view utf8, std::size_t offset) {
 
 // Line and column of a byte, counted as the JSON parser counts them.
 std::string PlaceOf(std::string_view text, std::size_t offset) {
-    const std::size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+    const std::size_t lineEnd = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
     const std::size_t lines = std::size_t(std::count(text.begin(), text.begin() + offset, '\n'));
-    const std::size_t column =
-        lineStart == std::string_view::npos || offset == 0 ? offset + 1 : offset - lineStart;
+    const std::size_t column = lineEnd == std::string_view::npos ? offset + 1 : offset - lineEnd;
     return "parse error at line " + std::to_string(lines + 1) + ", column " +
            std::to_string(column);
 }
