@@ -1,8 +1,10 @@
 #include "app/CEditorApp.h"
+#include "level/AtomicFile.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    AtomicFile::IgnoreFileSizeSignal();
     // The editor takes no command-line options: only the program name is
     // handed on, so that no argument changes what it does.
     int qtArgc = argc > 0 ? 1 : 0;

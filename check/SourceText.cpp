@@ -18,22 +18,28 @@ bool IsWhiteSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
 // Words an exported object may not be named: the keywords and alternative
-// tokens of C++20, the two names the file itself uses, and main, which no
+// tokens of C++20; typeof, a keyword of the GNU dialects; linux and unix,
+// which the GNU dialects predefine as macros; std, the standard library's
+// namespace; the two names the file itself uses; and main, which no
 // variable at namespace scope may take. Sorted for the binary search.
 // clang-format off
-constexpr std::array<std::string_view, 95> kReservedWords{
+constexpr std::array<std::string_view, 99> kReservedWords{
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
     "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return",
     "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr", "constinit",
     "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum",
     "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
-    "int", "level_head", "long", "main", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
-    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
+    "int", "level_head", "linux", "long", "main", "mutable", "namespace", "new", "noexcept", "not",
+    "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
     "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
-    "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw",
-    "true", "try", "typedef", "typeid", "typename", "u16", "union", "unsigned", "using", "virtual",
-    "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+    "static_assert", "static_cast", "std", "struct", "switch", "template", "this", "thread_local",
+    "throw", "true", "try", "typedef", "typeid", "typename", "typeof", "u16", "union", "unix",
+    "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
 };
 // clang-format on
 
@@ -41,16 +47,67 @@ bool IsReservedWord(std::string_view word) {
     return std::binary_search(kReservedWords.begin(), kReservedWords.end(), word);
 }
 
-// Whether text[at] may follow a backslash to form a C escape sequence.
-bool ContinuesEscape(std::string_view text, std::size_t at) {
-    if (at >= text.size())
+// Names that start with two underscores belong to the compiler, which
+// predefines many (__linux, __x86_64__); none of its names ends in exactly
+// one underscore, so such a name is safe and any other gets one more.
+bool NeedsTrailingUnderscore(std::string_view name) {
+    if (IsReservedWord(name))
+        return true;
+    if (name.substr(0, 2) != "__")
         return false;
-    const char c = text[at];
+    const bool endsInOne = name.back() == '_' && name[name.size() - 2] != '_';
+    return !endsInOne;
+}
+
+// What the compiler would go on reading into an escape just written: more
+// octal digits after one or two, more hexadecimal digits after "\x".
+enum class Absorbs { Nothing, OctalDigits, HexDigits };
+
+// The length of the escape sequence that the backslash at text[at] starts
+// when it is kept as typed: a simple escape, one to three octal digits up to
+// 0377, or "x" and one or two hexadecimal digits; each stands for one byte
+// exactly as written. 0 when the backslash stands for itself.
+std::size_t KeptEscapeLength(std::string_view text, std::size_t at, Absorbs& absorbs) {
+    absorbs = Absorbs::Nothing;
+    if (at + 1 >= text.size())
+        return 0;
+    const char c = text[at + 1];
     if (std::string_view("ntrabfv?\\'\"").find(c) != std::string_view::npos)
-        return true;
-    if (c >= '0' && c <= '7')
-        return true;
-    return c == 'x' && at + 1 < text.size() && IsHexDigit(text[at + 1]);
+        return 2;
+    if (IsOctalDigit(c)) {
+        unsigned value = unsigned(c - '0');
+        std::size_t digits = 1;
+        while (digits < 3 && at + 1 + digits < text.size() && IsOctalDigit(text[at + 1 + digits]) &&
+               value * 8 + unsigned(text[at + 1 + digits] - '0') <= 0377) {
+            value = value * 8 + unsigned(text[at + 1 + digits] - '0');
+            ++digits;
+        }
+        if (digits < 3)
+            absorbs = Absorbs::OctalDigits;
+        return 1 + digits;
+    }
+    if (c != 'x' || at + 2 >= text.size() || !IsHexDigit(text[at + 2]))
+        return 0;
+    absorbs = Absorbs::HexDigits;
+    return at + 3 < text.size() && IsHexDigit(text[at + 3]) ? 4 : 3;
+}
+
+bool WouldBeAbsorbed(Absorbs absorbs, char c) {
+    return (absorbs == Absorbs::OctalDigits && IsOctalDigit(c)) ||
+           (absorbs == Absorbs::HexDigits && IsHexDigit(c));
+}
+
+bool EndsTrigraph(char c) {
+    return std::string_view("=/'()!<>-").find(c) != std::string_view::npos;
+}
+
+// "??" and one of = / ' ( ) ! < > - is a trigraph in C++11 and C++14: the
+// second "?" of each is written "\?", so that none is left.
+void BreakTrigraphs(std::string& literal) {
+    for (std::size_t i = 0; i + 2 < literal.size(); ++i) {
+        if (literal[i] == '?' && literal[i + 1] == '?' && EndsTrigraph(literal[i + 2]))
+            literal.insert(i + 1, 1, '\\');
+    }
 }
 
 std::string_view UpToNul(std::string_view text) {
@@ -82,7 +139,7 @@ std::string LevelIdentifier(const std::string& bareFileName) {
     for (char& c : name)
         if (!IsAsciiLetter(c) && !IsDigit(c))
             c = '_';
-    if (IsReservedWord(name))
+    if (NeedsTrailingUnderscore(name))
         name += '_';
     return name;
 }
@@ -91,33 +148,39 @@ std::string LiteralText(std::string_view text) {
     text = UpToNul(text);
     std::string out;
     out.reserve(text.size());
+    Absorbs absorbs = Absorbs::Nothing;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r')
+            continue; // a typed line break (CR LF) becomes one "\n"
+        const Absorbs before = absorbs;
+        absorbs = Absorbs::Nothing;
         if (c == '\n') {
             out += "\\n";
-        } else if (c == '\r') {
-            // Dropped: a typed line break (CR LF) becomes one "\n".
         } else if (c == '"' || c == '\'') {
             out += '\\';
             out += c;
         } else if (c == '\\') {
-            // A typed escape sequence keeps working; a lone backslash is doubled
-            // so it cannot swallow the character after it.
-            if (ContinuesEscape(text, i + 1)) {
-                out += c;
-                out += text[++i];
+            // A typed escape sequence keeps working; any other backslash is
+            // doubled so it cannot swallow the character after it.
+            const std::size_t length = KeptEscapeLength(text, i, absorbs);
+            if (length > 0) {
+                out.append(text.substr(i, length));
+                i += length - 1;
             } else {
                 out += "\\\\";
             }
-        } else if ((byte < 0x20 && c != '\t') || byte >= 0x7f) {
+        } else if ((byte < 0x20 && c != '\t') || byte >= 0x7f || WouldBeAbsorbed(before, c)) {
             // Whatever character set the compiler assumes for the source, an
-            // octal escape gives the literal this very byte.
+            // octal escape of three digits gives the literal this very byte,
+            // and nothing after it can join it.
             AppendOctal(out, byte);
         } else {
             out += c;
         }
     }
+    BreakTrigraphs(out);
     return out;
 }
 
@@ -126,5 +189,11 @@ std::string CommentText(std::string_view text) {
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20)
             c = ' ';
+    // A backslash at the end of the line, or "??/" (its trigraph), would
+    // continue the comment onto the next line.
+    const std::size_t last = out.find_last_not_of(' ');
+    if (last != std::string::npos &&
+        (out[last] == '\\' || (out[last] == '/' && last >= 2 && out.compare(last - 2, 2, "??") == 0)))
+        out[last] = ' ';
     return out;
 }

@@ -3,7 +3,7 @@
 #include <utility>
 
 ValidationLogFile::ValidationLogFile(std::string path, FileOps& ops, ValidationSink* forward)
-    : file(std::move(path), ops), next(forward) {}
+    : file(std::move(path), ops, AtomicFile::Fallback::InPlace), next(forward) {}
 
 bool ValidationLogFile::Open() {
     isOpen = file.Open();

@@ -10,8 +10,10 @@
 // A report file written while the check runs: the lines are gathered in a
 // buffer of kBlockSize bytes and go into an AtomicFile block by block, so
 // the report is never held whole, and the file replaces an older one only
-// on Commit. Lines may also be handed on to a second sink (the editor's cell
-// marks, a tool's diagnostics).
+// on Commit. Where the folder takes no temporary file, a log that may be
+// written is emptied and written in place, so that it never goes on holding
+// an older report. Lines may also be handed on to a second sink (the
+// editor's cell marks, a tool's diagnostics).
 class ValidationLogFile : public ValidationSink {
 public:
     explicit ValidationLogFile(std::string path, FileOps& ops = FileOps::Default(),
@@ -40,9 +42,9 @@ struct LoggedValidation {
     bool logWritten = false;
 };
 
-// Checks the level and writes its report to path as it goes. A log that
-// cannot be written leaves the outcome of the check as it is, and an older
-// file stays untouched.
+// Checks the level and writes its report to path as it goes. logWritten is
+// false only when the log could not be written at all; that leaves the
+// outcome of the check as it is.
 LoggedValidation ValidateWithLog(const LevelData& level, const std::string& path,
                                  FileOps& ops = FileOps::Default(),
                                  ValidationSink* forward = nullptr);

@@ -44,8 +44,8 @@ ValidationReport ValidateLevelData(const LevelData& level);
 // The report as text: every line followed by a line feed.
 std::string ValidationLogText(const ValidationReport& report);
 
-// Replaces the file at path with the report. Returns whether it was written;
-// a log that cannot be written leaves the outcome of the check as it is, and
-// an older file stays untouched.
+// Replaces the file at path with the report, in place where the folder takes
+// no temporary file (as ValidationLogFile). Returns whether it was written; a
+// log that cannot be written leaves the outcome of the check as it is.
 bool WriteValidationLog(const ValidationReport& report, const std::string& path,
                         FileOps& ops = FileOps::Default());

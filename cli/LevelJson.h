@@ -1,6 +1,7 @@
 #pragma once
 
 #include "level/LevelData.h"
+#include "level/LevelFile.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,22 @@ constexpr int kVersion = 1;
 constexpr std::size_t kTitleLimit = 99;
 constexpr std::size_t kTextLimit = 2047;
 
+// The longest document Write gives for a level of that size that the level
+// file can hold: every cell three digits long, every text at the reader's
+// limit with every character a six-byte escape, and the fixed parts with
+// room to spare. For the largest size, 2,685,154,556 bytes.
+constexpr std::size_t LongestDocument(std::size_t width, std::size_t height) {
+    const std::size_t layer = height * (5 * width + 6) + 32; // rows "\n    [255, ..., 255],"
+    const auto text = [](std::size_t limit) { return 6 * limit + 8; };
+    return 2 * layer + text(kTitleLimit) + 49 * text(kTextLimit) + 512;
+}
+constexpr std::size_t kLargestDocument =
+    LongestDocument(LevelFile::kMaxDimension, LevelFile::kMaxDimension);
+// Read refuses a longer document before parsing it: 3 GiB, over 500 MiB
+// more than the largest level's document, for layouts with more white space.
+constexpr std::size_t kMaxDocumentSize = std::size_t(3) << 30;
+static_assert(kMaxDocumentSize >= kLargestDocument + (std::size_t(500) << 20));
+
 // The document for a level, one map row per line, ending with a line feed.
 // The layers must be allocated to width x height.
 std::string Write(const LevelData& level);
@@ -34,7 +51,10 @@ struct ReadResult {
 
 // Reads a document. On success the level holds every level field; isOpen,
 // isModified, filePath and tileMapPath keep their defaults, as after
-// LevelFile::Parse. Anything not of the form above is refused.
+// LevelFile::Parse. Anything not of the form above is refused, as is a
+// document longer than kMaxDocumentSize or one that runs the process out of
+// memory ("out of memory"). Time and memory grow linearly with the
+// document, and memory never beyond what the largest level needs.
 ReadResult Read(std::string_view text);
 
 } // namespace LevelJson

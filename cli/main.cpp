@@ -1,11 +1,13 @@
 #include "Console.h"
 #include "DescriptorBuffer.h"
 #include "Tesselc.h"
+#include "level/AtomicFile.h"
 
 #include <iostream>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    AtomicFile::IgnoreFileSizeSignal();
     std::ios::sync_with_stdio(false);
     DescriptorBuffer standardOutput(STDOUT_FILENO);
     std::ostream out(&standardOutput);

@@ -1,5 +1,6 @@
 #include "SourceScanner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -32,6 +33,13 @@ std::string Where(std::size_t offset) {
 class Lexer {
 public:
     explicit Lexer(std::string_view source) {
+        // A backslash at a line's end would splice lines, and so would the
+        // trigraph "??/" in C++11 and C++14.
+        for (std::size_t i = 0; i + 1 < source.size() && spliced.empty(); ++i)
+            if (source[i + 1] == '\n' &&
+                (source[i] == '\\' || (source[i] == '/' && i >= 2 && source[i - 1] == '?' &&
+                                        source[i - 2] == '?')))
+                spliced = "line spliced" + Where(i);
         text.reserve(source.size());
         for (std::size_t i = 0; i < source.size(); ++i) {
             if (source[i] == '\\' && i + 1 < source.size() && source[i + 1] == '\n') {
@@ -43,6 +51,10 @@ public:
     }
 
     bool Run(std::vector<Token>& tokens, std::string& error) {
+        if (!spliced.empty()) {
+            error = spliced;
+            return false;
+        }
         tokens.reserve(text.size() / 3);
         bool lineStart = true;
         while (at < text.size()) {
@@ -142,28 +154,41 @@ private:
                 continue;
             }
             const char escaped = Peek(1);
+            unsigned value = 0;
             if (std::string_view("ntrabfv?\\'\"").find(escaped) != std::string_view::npos) {
                 at += 2;
             } else if (IsOctal(escaped)) {
-                at += 2;
-                for (int more = 0; more < 2 && IsOctal(Peek(0)); ++more)
-                    ++at;
+                at += 1;
+                for (int digits = 0; digits < 3 && IsOctal(Peek(0)); ++digits)
+                    value = value * 8 + unsigned(text[at++] - '0');
             } else if (escaped == 'x' && IsHex(Peek(2))) {
                 at += 2;
-                while (IsHex(Peek(0)))
-                    ++at;
+                while (IsHex(Peek(0))) {
+                    const char digit = text[at++];
+                    value = std::min(value * 16 + unsigned(IsDigit(digit) ? digit - '0'
+                                                                          : (digit | 0x20) - 'a' + 10),
+                                     0x1000u);
+                }
             } else {
                 return Fail(error, "malformed escape in literal");
             }
+            if (value > 0xff)
+                return Fail(error, "escape beyond a byte in literal");
         }
         ++at;
         token.kind = Token::Literal;
         token.text.assign(text, start, at - start);
+        // C++11 and C++14 would read a trigraph as another character.
+        for (std::size_t i = 0; i + 2 < token.text.size(); ++i)
+            if (token.text[i] == '?' && token.text[i + 1] == '?' &&
+                std::string_view("=/'()!<>-").find(token.text[i + 2]) != std::string_view::npos)
+                return Fail(error, "trigraph in the literal opened" + Where(start) + ",");
         return true;
     }
 
     std::string text;
     std::size_t at = 0;
+    std::string spliced; // where a line would go on into the next
 };
 
 // A part of a brace initializer: a list, an expression of operands joined by

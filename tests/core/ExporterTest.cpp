@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +81,9 @@ std::string MustExport(const LevelData& level, const std::string& bareFileName) 
 }
 
 // A folder with the test header in it and exported files one level down, the
-// way the game's tree holds them.
+// way the game's tree holds them. A program that includes exported files is
+// built by each compiler at hand in every mode the game's build may use, and
+// run.
 class GameTree {
 public:
     GameTree() {
@@ -89,7 +93,26 @@ public:
         std::filesystem::create_directory(folder.path / "levels");
     }
 
-    static bool HaveCompiler() { return std::system("c++ --version >/dev/null 2>&1") == 0; }
+    // Of g++ and clang++, those installed.
+    static const std::vector<std::string>& Compilers() {
+        static const std::vector<std::string> found = [] {
+            std::vector<std::string> names;
+            for (std::string name : {"g++", "clang++"})
+                if (std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0)
+                    names.push_back(name);
+            return names;
+        }();
+        return found;
+    }
+
+    // The compilers missing, for a test's skip message or note.
+    static std::string Missing() {
+        std::string missing;
+        for (std::string name : {"g++", "clang++"})
+            if (std::find(Compilers().begin(), Compilers().end(), name) == Compilers().end())
+                missing += (missing.empty() ? "" : ", ") + name;
+        return missing;
+    }
 
     std::string Place(const std::string& source, const std::string& name) {
         const std::string path = folder.File("levels/" + name);
@@ -97,44 +120,47 @@ public:
         return path;
     }
 
-    // Compiles the file strictly; the compiler's complaints go to diagnostics.
-    bool Compiles(const std::string& path) {
-        return Run(
-            "c++ -std=c++20 -fsyntax-only -Wall -Wextra -Wno-comment -Wno-trigraphs -Werror '" +
-            path + "'");
-    }
+    struct Build {
+        std::string mode;
+        bool ok = false;
+        std::string diagnostics;
+        Lines output;
+    };
 
-    // Builds and runs a program that prints the texts of the exported object,
-    // one line of hex bytes per text: title, description, strings 0..31.
-    Lines TextsOf(const std::string& source, const std::string& identifier) {
-        Place(source, "texts.cpp");
-        WriteAll(folder.File("print.cpp"),
-                 "#include \"levels/texts.cpp\"\n#include <cstdio>\n"
-                 "static void Hex(const char* s) {\n"
-                 "    for (; *s; ++s) std::printf(\"%02x\", unsigned((unsigned char)*s));\n"
-                 "    std::printf(\"\\n\");\n}\n"
-                 "int main() {\n    Hex(" +
-                     identifier + ".title);\n    Hex(" + identifier +
-                     ".description);\n    for (const char* s : " + identifier +
-                     ".strings) Hex(s);\n}\n");
-        const std::string program = folder.File("print");
-        const std::string output = folder.File("print.txt");
-        if (!Run("c++ -std=c++20 -o '" + program + "' '" + folder.File("print.cpp") + "'") ||
-            !Run("'" + program + "' > '" + output + "'"))
-            return {};
-        return SplitLines(ReadAll(output));
+    // Builds the program (which includes files placed in levels/) in C++11,
+    // 14, 17 and 20, strict and GNU, with -Wall -Wextra -pedantic -Werror,
+    // by every compiler at once, and runs each build.
+    std::vector<Build> BuildEverywhere(const std::string& program) {
+        const std::string source = folder.File("program.cpp");
+        WriteAll(source, program);
+        std::vector<Build> builds;
+        std::string script;
+        for (const std::string& compiler : Compilers()) {
+            for (const char* dialect : {"c++", "gnu++"}) {
+                for (const char* year : {"11", "14", "17", "20"}) {
+                    const std::string stem = folder.File("build" + std::to_string(builds.size()));
+                    builds.emplace_back();
+                    builds.back().mode = compiler + " -std=" + dialect + year;
+                    script += "(" + builds.back().mode + " -Wall -Wextra -pedantic -Werror -o '" +
+                              stem + "' '" + source + "' 2>'" + stem + ".err' && '" + stem +
+                              "' >'" + stem + ".out'; echo $? >'" + stem + ".status') &\n";
+                }
+            }
+        }
+        script += "wait\n";
+        WriteAll(folder.File("build.sh"), script);
+        EXPECT_EQ(std::system(("sh '" + folder.File("build.sh") + "'").c_str()), 0);
+        for (std::size_t i = 0; i < builds.size(); ++i) {
+            const std::string stem = folder.File("build" + std::to_string(i));
+            builds[i].ok = ReadAll(stem + ".status") == "0\n";
+            builds[i].diagnostics = ReadAll(stem + ".err").substr(0, 2000);
+            if (builds[i].ok)
+                builds[i].output = SplitLines(ReadAll(stem + ".out"));
+        }
+        return builds;
     }
-
-    std::string diagnostics;
 
 private:
-    bool Run(const std::string& command) {
-        const std::string errors = folder.File("errors.txt");
-        const bool ok = std::system((command + " 2> '" + errors + "'").c_str()) == 0;
-        diagnostics = ReadAll(errors).substr(0, 2000);
-        return ok;
-    }
-
     TempFolder folder;
 };
 
@@ -148,11 +174,29 @@ std::string Hex(const std::string& bytes) {
     return hex;
 }
 
+// Replaces the nine trigraphs, as C++11 and C++14 compilers in their
+// strict modes do before anything else.
+std::string WithTrigraphsReplaced(std::string text) {
+    static const std::string from = "=/'()!<>-";
+    static const std::string to = "#\\^[]|{}~";
+    for (std::size_t at = 0; (at = text.find("??", at)) != std::string::npos;) {
+        const std::size_t which = at + 2 < text.size() ? from.find(text[at + 2]) : std::string::npos;
+        if (which == std::string::npos) {
+            ++at;
+            continue;
+        }
+        text.replace(at, 3, 1, to[which]);
+        ++at;
+    }
+    return text;
+}
+
 // The file's tokens as the compiler sees them after splicing lines: comments
-// dropped, every string or character literal as "" or '', identifiers and
-// numbers whole, any other character alone. A literal that is not closed on
-// its line shows as the token "<open literal>".
-Lines Tokens(std::string text) {
+// dropped, every string or character literal as "" or '' (or whole, when
+// literals are kept), identifiers and numbers whole, any other character
+// alone. A literal that is not closed on its line shows as the token
+// "<open literal>".
+Lines Tokens(std::string text, bool keepLiterals = false) {
     for (std::size_t at; (at = text.find("\\\n")) != std::string::npos;)
         text.erase(at, 2);
     Lines tokens;
@@ -174,7 +218,7 @@ Lines Tokens(std::string text) {
                 tokens.push_back("<open literal>");
                 break;
             }
-            tokens.push_back(std::string(2, c));
+            tokens.push_back(keepLiterals ? text.substr(i, j + 1 - i) : std::string(2, c));
             i = j + 1;
         } else if (isWord(c)) {
             std::size_t j = i;
@@ -193,6 +237,9 @@ Lines Tokens(std::string text) {
 // Tokens with the level's own names replaced by placeholders.
 Lines Shape(const std::string& source, const std::string& identifier) {
     Lines tokens = Tokens(source);
+    // Trigraphs must change nothing either.
+    if (Tokens(WithTrigraphsReplaced(source)) != tokens)
+        tokens.push_back("<changed by trigraphs>");
     for (std::string& token : tokens) {
         if (token == identifier)
             token = "ID";
@@ -217,8 +264,8 @@ TEST(Exporter, LevelIdentifiers) {
         {"noext", "noext"},
         {"(x).cpp", "__x_"},
         {"caf\xc3\xa9.cpp", "caf__"},
-        {"\xc3\xa9t\xc3\xa9.cpp", "___t__"},
-        {"\\", "__"},
+        {"\xc3\xa9t\xc3\xa9.cpp", "___t___"},
+        {"\\", "___"},
         {"int.cpp", "int_"},
         {"INT.CPP", "int_"},
         {"int_.cpp", "int_"},
@@ -230,6 +277,20 @@ TEST(Exporter, LevelIdentifiers) {
         {"u16.cpp", "u16_"},
         {"Level_Head.cpp", "level_head_"},
         {"integer.cpp", "integer"},
+        // Names of the standard library, and macros and keywords of the GNU
+        // dialects.
+        {"std.cpp", "std_"},
+        {"stdio.cpp", "stdio"},
+        {"Linux.cpp", "linux_"},
+        {"unix.cpp", "unix_"},
+        {"typeof.cpp", "typeof_"},
+        // The compiler's own names start with two underscores; a name that
+        // does ends in exactly one, which none of them does.
+        {"__linux.cpp", "__linux_"},
+        {"__x86_64__.cpp", "__x86_64___"},
+        {"__amd64_.cpp", "__amd64_"},
+        {"__.cpp", "___"},
+        {"_linux.cpp", "_linux"},
     };
     for (const auto& [name, identifier] : cases)
         EXPECT_EQ(LevelIdentifier(name), identifier) << name;
@@ -258,12 +319,32 @@ TEST(Exporter, TextEscapes) {
          "7",
          "\\3517"},
         {std::string("cut\0here", 8), "cut"},
-        {"?\?=?\?/?\?'", "?\?=?\?/?\?\\'"},
+        // A "?" that would end a trigraph is written "\?".
+        {"?\?=?\?/?\?'", "?\\?=?\\?/?\?\\'"},
+        {"?\?(?\?)?\?!?\?<?\?>?\?-", "?\\?(?\\?)?\\?!?\\?<?\\?>?\\?-"},
+        {"??\?=", "??\\?="},
+        {"\\?\?=", "\\?\\?="},
+        {"?\?a ?? ?", "?\?a ?? ?"},
+        // Numeric escapes stand for one byte as typed; a digit after one
+        // that the compiler would read into it is written in octal.
+        {"\\x41Bad", "\\x41\\102ad"},
+        {"\\x041", "\\x04\\061"},
+        {"\\x4\r1", "\\x4\\061"},
+        {"\\400", "\\40\\060"},
+        {"\\3777", "\\3777"},
+        {"\\1\r\n2", "\\1\\n2"},
+        {"\\1\r2\\18", "\\1\\062\\18"},
+        {"\\0", "\\0"},
     };
     for (const auto& [text, literal] : cases)
         EXPECT_EQ(LiteralText(text), literal) << text;
 
-    EXPECT_EQ(CommentText("a\nb\r\tc\x01\x1f \x7f\xe9\\"), "a b  c   \x7f\xe9\\");
+    EXPECT_EQ(CommentText("a\nb\r\tc\x01\x1f \x7f\xe9\\x"), "a b  c   \x7f\xe9\\x");
+    // Nothing at the end continues the comment onto the next line.
+    EXPECT_EQ(CommentText("trailing\\"), "trailing ");
+    EXPECT_EQ(CommentText("trailing\\ \t"), "trailing   ");
+    EXPECT_EQ(CommentText("end?\?/"), "end?? ");
+    EXPECT_EQ(CommentText("a/b"), "a/b");
     EXPECT_EQ(CommentText(std::string("x\0y", 3)), "x");
 }
 
@@ -369,92 +450,156 @@ TEST(Exporter, EmptyScriptsWriteNoArrays) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), zeros), lines.end());
 }
 
-TEST(Exporter, RichLevelCompiles) {
-    if (!GameTree::HaveCompiler())
-        GTEST_SKIP() << "no c++ compiler";
-    GameTree tree;
-    const LevelData level = RichLevel();
-    const std::string source = MustExport(level, "My Level-1 (final).cpp");
+TEST(Exporter, ScriptArraysOfTheRichLevel) {
+    const std::string source = MustExport(RichLevel(), "My Level-1 (final).cpp");
     EXPECT_NE(source.find("static const u16 my_level_1__final__script_15[] ="), std::string::npos);
     EXPECT_NE(source.find("\tScriptStmt::DOOR | ScriptStmt::OPENDOOR | 12,\n"), std::string::npos);
     EXPECT_EQ(source.find("_script_16"), std::string::npos);
-    EXPECT_TRUE(tree.Compiles(tree.Place(source, "rich.cpp"))) << tree.diagnostics;
 }
 
-TEST(Exporter, HostileTextsStayInsideTheirLiterals) {
-    if (!GameTree::HaveCompiler())
-        GTEST_SKIP() << "no c++ compiler";
-    // Texts whose bytes the compiled literal must hold exactly.
-    const std::string plainTexts[] = {
-        "\"; int injected = 1; const char* s = \"",
-        "\\",
-        "ends in a backslash\\",
-        "\\\nint spliced;",
-        "\\\r\n#define X",
-        "*/ /* // ",
-        "R\"(raw)\"",
-        "\\u0041 \\U00000041 \\N{DIGIT ONE} \\q \\8 \\x",
-        "?\?=?\?/?\?' ?\?!",
-        "\x01\x02\x1b\x7f\x80\x81\x8d\xe9\xfe\xff",
-        "'\"'\"",
-        "\"\n#include <cstdlib>\nint x = std::system(\"true\");\n\"",
-    };
-    LevelData level = RichLevel();
-    level.title = "\"\n};\nint title_injected;\n//";
-    level.description = "\\\"; int description_injected; \\";
-    for (std::size_t i = 0; i < std::size(plainTexts); ++i)
-        level.strings[i] = plainTexts[i];
-    // Typed escape sequences, with the bytes they stand for.
-    const std::pair<std::string, std::string> escapes[] = {
-        {"\\x41\\102\\\\", "AB\\"},
-        {"\\\"quoted\\\"", "\"quoted\""},
-        {"line\\nbreak\r\n", "line\nbreak\n"},
-        {"\\'\\?\\t", "'?\t"},
-        {"\\xe9\\351", "\xe9\xe9"},
-    };
-    const std::size_t first = std::size(plainTexts);
-    for (std::size_t i = 0; i < std::size(escapes); ++i)
-        level.strings[first + i] = escapes[i].first;
-    level.strings[31] = std::string("before\0after", 12);
+namespace {
 
-    const std::string names[] = {"Evil\nint name_injected;.cpp",
-                                 "x\"y*/z.cpp",
-                                 "int.cpp",
-                                 "main.cpp",
-                                 "u16.cpp",
-                                 "level_head.cpp",
-                                 "trailing\\",
-                                 "//.cpp",
-                                 "\xc3\xa9t\xc3\xa9 \\\".cpp"};
+// Texts whose bytes the compiled literal must hold exactly, line breaks
+// aside (CR LF becomes LF).
+const std::string kPlainTexts[] = {
+    "\"; int injected = 1; const char* s = \"",
+    "\\",
+    "ends in a backslash\\",
+    "\\\nint spliced;",
+    "\\\r\n#define X",
+    "*/ /* // ",
+    "R\"(raw)\"",
+    "\\u0041 \\U00000041 \\N{DIGIT ONE} \\q \\8 \\x \\e \\",
+    "?\?=?\?/?\?' ?\?! ?\?( ?\?) ?\?< ?\?> ?\?- ??? ?\?\\",
+    "?\?/\n?\?/",
+    "\x01\x02\x1b\x7f\x80\x81\x8d\xe9\xfe\xff",
+    "'\"'\"",
+    "\"\n#include <cstdlib>\nint x = std::system(\"true\");\n\"",
+};
+
+// Typed escape sequences, with the bytes they stand for: an escape stands
+// for one byte; what follows it is never read into it.
+const std::pair<std::string, std::string> kTypedEscapes[] = {
+    {"\\x41\\102\\\\", "AB\\"},
+    {"\\\"quoted\\\"", "\"quoted\""},
+    {"line\\nbreak\r\n", "line\nbreak\n"},
+    {"\\'\\?\\t\\a\\b\\f\\v\\r", "'?\t\a\b\f\v\r"},
+    {"\\xe9\\351\\xfF", "\xe9\xe9\xff"},
+    {"\\x41Bad", "ABad"},
+    {"\\x041", "\x04" "1"},
+    {"\\400", " 0"},
+    {"\\3777\\7\\78", "\xff" "7\a\a" "8"},
+    {"\\x4\r1\\1\r2\\x4\xe9", "\x04" "1\x01" "2\x04\xe9"},
+    {"\\?\?=\\?\\?/", "?\?=?\?/"},
+    {"\\0 ends the game's text", std::string("\0 ends the game's text", 22)},
+};
+
+// Bare file names, each giving a different object name.
+const std::string kHostileNames[] = {
+    "Evil\nint name_injected;.cpp", "x\"y*/z.cpp", "int.cpp",     "main.cpp",
+    "u16.cpp",                     "level_head.cpp", "trailing\\", "//.cpp",
+    "\xc3\xa9t\xc3\xa9 \\\".cpp",     "std.cpp",        "linux.cpp",   "Unix.cpp",
+    "typeof.cpp",                  "__linux.cpp",    "__amd64_.cpp", "__x86_64__.cpp",
+    "end?\?/",                      "rich.cpp",
+};
+
+LevelData HostileLevel() {
+    LevelData level = RichLevel();
+    level.title = "\"\n};\nint title_injected;\n// ?\?/";
+    level.description = "\\\"; int description_injected; \\";
+    std::size_t slot = 0;
+    for (const std::string& text : kPlainTexts)
+        level.strings[slot++] = text;
+    for (const auto& escape : kTypedEscapes)
+        level.strings[slot++] = escape.first;
+    level.strings[31] = std::string("before\0after", 12);
+    return level;
+}
+
+// The bytes each text of HostileLevel must compile to: title, description,
+// strings 0..31.
+std::vector<std::string> HostileBytes() {
+    auto withoutCr = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const LevelData level = HostileLevel();
+    std::vector<std::string> bytes{level.title, "\"; int description_injected; \\"};
+    for (const std::string& text : kPlainTexts)
+        bytes.push_back(withoutCr(text));
+    for (const auto& escape : kTypedEscapes)
+        bytes.push_back(escape.second);
+    bytes.resize(33);
+    bytes.push_back("before");
+    return bytes;
+}
+
+} // namespace
+
+// Whatever a text or a file name holds, the export has the shape of a tame
+// one: no text leaves its literal, no name leaves its declaration.
+TEST(Exporter, HostileTextsAndNamesKeepTheShapeOfTheFile) {
+    const LevelData level = HostileLevel();
     LevelData tame = level;
     tame.title = tame.description = "x";
     for (auto& text : tame.strings)
         text = "x";
     const Lines expectedShape = Shape(MustExport(tame, "tame.cpp"), "tame");
+    for (const std::string& name : kHostileNames)
+        EXPECT_EQ(Shape(MustExport(level, name), LevelIdentifier(name)), expectedShape) << name;
+}
 
+// Every hostile export in one translation unit, built by g++ and clang++ in
+// every standard and dialect with warnings as errors; each build's program
+// prints the bytes of every text as compiled, which must be the level's.
+TEST(Exporter, HostileExportsCompileInEveryModeAndHoldTheTypedBytes) {
+    if (GameTree::Compilers().empty())
+        GTEST_SKIP() << "neither g++ nor clang++ is installed";
+    if (!GameTree::Missing().empty())
+        std::cout << "[   NOTE   ] not installed, not tried: " << GameTree::Missing() << "\n";
     GameTree tree;
-    for (const std::string& name : names) {
-        const std::string identifier = LevelIdentifier(name);
-        const std::string source = MustExport(level, name);
-        EXPECT_EQ(Shape(source, identifier), expectedShape) << name;
-        EXPECT_TRUE(tree.Compiles(tree.Place(source, "hostile.cpp"))) << name << "\n"
-                                                                      << tree.diagnostics;
-    }
+    const LevelData level = HostileLevel();
+    std::string all;
+    for (const std::string& name : kHostileNames)
+        all += MustExport(name == "rich.cpp" ? RichLevel() : level, name);
+    tree.Place(all, "all.cpp");
 
-    const std::string identifier = LevelIdentifier(names[0]);
-    const Lines texts = tree.TextsOf(MustExport(level, names[0]), identifier);
-    ASSERT_EQ(texts.size(), 34u) << tree.diagnostics;
-    auto withoutCr = [](std::string text) {
-        std::erase(text, '\r');
-        return text;
-    };
-    EXPECT_EQ(texts[0], Hex(level.title));
-    EXPECT_EQ(texts[1], Hex("\"; int description_injected; \\"));
-    for (std::size_t i = 0; i < std::size(plainTexts); ++i)
-        EXPECT_EQ(texts[2 + i], Hex(withoutCr(plainTexts[i]))) << plainTexts[i];
-    for (std::size_t i = 0; i < std::size(escapes); ++i)
-        EXPECT_EQ(texts[2 + first + i], Hex(escapes[i].second)) << escapes[i].first;
-    EXPECT_EQ(texts[33], Hex("before"));
+    // The literals of the first export (its include aside), each compiled
+    // into an array of its own so that bytes after a 00 count too, and
+    // compared with the field of the object it initializes.
+    const std::string identifier = LevelIdentifier(kHostileNames[0]);
+    Lines literals = Tokens(MustExport(level, kHostileNames[0]), true);
+    std::erase_if(literals, [](const std::string& token) { return token[0] != '"'; });
+    ASSERT_EQ(literals.size(), 35u);
+    std::string program = "#include \"levels/all.cpp\"\n#include <cstdio>\n#include <cstring>\n";
+    for (std::size_t i = 1; i < literals.size(); ++i)
+        program += "static const char text" + std::to_string(i) + "[] = " + literals[i] + ";\n";
+    program += "static void Print(const char* field, const char* text, std::size_t size) {\n"
+               "    for (std::size_t i = 0; i < size; ++i)\n"
+               "        std::printf(\"%02x\", unsigned(static_cast<unsigned char>(text[i])));\n"
+               "    std::printf(std::strcmp(field, text) == 0 ? \"\\n\" : \" (field differs)\\n\");\n"
+               "}\n"
+               "int main() {\n";
+    for (std::size_t i = 1; i < literals.size(); ++i) {
+        const std::string field = i == 1   ? identifier + ".title"
+                                  : i == 2 ? identifier + ".description"
+                                           : identifier + ".strings[" + std::to_string(i - 3) + "]";
+        const std::string text = "text" + std::to_string(i);
+        program += "    Print(" + field + ", " + text + ", sizeof " + text + " - 1);\n";
+    }
+    program += "}\n";
+
+    Lines expected;
+    for (const std::string& bytes : HostileBytes())
+        expected.push_back(Hex(bytes));
+    for (const GameTree::Build& build : tree.BuildEverywhere(program)) {
+        EXPECT_TRUE(build.ok) << build.mode << "\n" << build.diagnostics;
+        if (!build.ok)
+            continue;
+        ASSERT_EQ(build.output.size(), expected.size()) << build.mode;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(build.output[i], expected[i]) << build.mode << ", text " << i;
+    }
 }
 
 TEST(Exporter, WritesTheFile) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 
 namespace {
@@ -41,27 +42,50 @@ LevelData ExportableLevel() {
 using Writer = std::function<bool(const std::string& target, FileOps& ops)>;
 
 // Runs the writer against every failure, over an old file and where there is
-// none: it reports false, the old file keeps every byte (or stays absent)
-// and nothing else is left in the folder. Then short writes of one byte
-// each, and a clean run, give exactly the expected bytes.
+// none, with and without unnamed temporary files: a failure it meets makes
+// it report false, the old file keeps every byte (or stays absent) and
+// nothing else is left in the folder; a step that the road does not take
+// leaves a clean save. Every kind of failure must be met on some road. Then
+// short writes of one byte each, and a clean run, give exactly the expected
+// bytes.
 void ExpectNothingLost(const Writer& write, const std::string& expected, long chunk) {
     TempFolder folder;
     const std::string target = folder.File("target");
     const std::string old = "the file that was there before, which must survive\n";
-    for (bool hadFile : {true, false}) {
-        for (FaultyFileOps& ops : EveryFailure(expected.size(), chunk)) {
-            if (hadFile)
-                WriteAll(target, old);
-            EXPECT_FALSE(write(target, ops)) << FailureName(ops);
-            if (hadFile) {
-                EXPECT_EQ(ReadAll(target), old) << FailureName(ops);
-                EXPECT_EQ(folder.Entries(), std::vector<std::string>{"target"}) << FailureName(ops);
-            } else {
-                EXPECT_TRUE(folder.Entries().empty()) << FailureName(ops);
+    std::set<std::string> met;
+    std::set<std::string> all;
+    for (bool unnamed : {true, false}) {
+        for (bool hadFile : {true, false}) {
+            for (FaultyFileOps& ops : EveryFailure(expected.size(), chunk)) {
+                ops.noUnnamedFiles = !unnamed;
+                const std::string name = FailureName(ops);
+                all.insert(name);
+                if (hadFile)
+                    WriteAll(target, old);
+                else
+                    std::filesystem::remove(target);
+                const bool written = write(target, ops);
+                if (ops.injected) {
+                    met.insert(name);
+                    EXPECT_FALSE(written) << name;
+                    if (hadFile) {
+                        EXPECT_EQ(ReadAll(target), old) << name;
+                        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"target"}) << name;
+                    } else {
+                        EXPECT_TRUE(folder.Entries().empty()) << name;
+                    }
+                } else {
+                    EXPECT_TRUE(written) << name;
+                    EXPECT_EQ(ReadAll(target), expected) << name;
+                    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"target"}) << name;
+                }
             }
         }
-        std::filesystem::remove(target);
     }
+    // The faults differ from their names only in the road taken.
+    for (const std::string& name : all)
+        EXPECT_TRUE(met.count(name) == 1 || met.count(name.substr(0, name.find(", no unnamed"))))
+            << name << " never met";
 
     FaultyFileOps trickle;
     trickle.maxWriteSize = 1;

@@ -335,4 +335,29 @@ TEST(Validator, StreamedLogOfMillionsOfInvalidCells) {
     EXPECT_FALSE(outcome.passed);
     ASSERT_TRUE(outcome.logWritten);
     EXPECT_EQ(HashOfFile(log), expected.hash);
+// Where the folder takes no temporary file, the log is written in place
+// rather than left holding the older report; only a log that cannot be
+// written at all counts as not written.
+TEST(Validator, LogWrittenInPlaceWhenTheFolderTakesNoTemporaryFile) {
+    TempFolder folder;
+    const std::string log = folder.File("valid.log");
+    const LevelData level = NewLevel();
+    const std::string report = ValidationLogText(ValidateLevelData(level));
+    FaultyFileOps refused;
+    refused.refuseTemporary = true;
+
+    WriteAll(log, "an older report, of another level, much longer than this one\n");
+    const LoggedValidation streamed = ValidateWithLog(level, log, refused);
+    EXPECT_FALSE(streamed.passed);
+    EXPECT_TRUE(streamed.logWritten);
+    EXPECT_EQ(ReadAll(log), report);
+
+    WriteAll(log, "an older report, of another level, much longer than this one\n");
+    EXPECT_TRUE(WriteValidationLog(ValidateLevelData(level), log, refused));
+    EXPECT_EQ(ReadAll(log), report);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"valid.log"}));
+
+    std::filesystem::remove(log);
+    EXPECT_FALSE(ValidateWithLog(level, log, refused).logWritten);
+    EXPECT_TRUE(folder.Entries().empty());
 }

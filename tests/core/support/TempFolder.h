@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed at the end.
@@ -50,4 +53,19 @@ inline void WriteAll(const std::string& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     ASSERT_TRUE(out.good()) << file;
+}
+
+// What write puts into the FIFO at path. The FIFO is held open for reading
+// without blocking, so that a writer that never opens it cannot hang the
+// test; what is written must fit in the FIFO's buffer.
+inline std::string ReadFifoAround(const std::string& path, const std::function<void()>& write) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    write();
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, std::size_t(n));
+    ::close(fd);
+    return bytes;
 }
