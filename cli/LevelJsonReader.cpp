@@ -407,7 +407,7 @@ bool LevelJsonReader::CheckLayer(Layer& layer, const std::string& where, const L
         return Refuse(where + "[" + std::to_string(layer.firstBadCell->first) + "][" +
                           std::to_string(layer.firstBadCell->second) + "]",
                       "expected an integer 0..255");
-    out = CellLayer::ForOverwrite(level.width, level.height);
+    out = CellLayer(level.width, level.height);
     // Rows in bands, so that each column is written in runs.
     constexpr std::size_t kBand = 64;
     for (std::size_t top = 0; top < rows; top += kBand) {

@@ -83,5 +83,5 @@ TEST(TesselcSafeWrite, DevicesAndFifosAreWrittenThrough) {
     EXPECT_EQ(validated.status, 0) << validated.err;
     ASSERT_EQ(::lstat(device.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
-    EXPECT_EQ(folder.Entries(), (Names{"good.gvl", "null", "pipe", "valid.log"}));
+    EXPECT_EQ(folder.Entries(), (Names{"good.gvl", "null", "pipe"})); // export writes no log
 }

@@ -335,6 +335,8 @@ TEST(Validator, StreamedLogOfMillionsOfInvalidCells) {
     EXPECT_FALSE(outcome.passed);
     ASSERT_TRUE(outcome.logWritten);
     EXPECT_EQ(HashOfFile(log), expected.hash);
+}
+
 // Where the folder takes no temporary file, the log is written in place
 // rather than left holding the older report; only a log that cannot be
 // written at all counts as not written.
