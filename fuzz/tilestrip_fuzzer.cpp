@@ -6,7 +6,7 @@
 // the new strip is read once, so that a strip pointing outside its pixels
 // shows under AddressSanitizer.
 
-#include "app/CMessageBox.h"
+#include "services/CMessageBox.h"
 #include "view/TileStrip.h"
 
 #include <QApplication>

@@ -100,7 +100,12 @@ CLevelView::CLevelView(QWidget* parent)
         const Qt::Orientation orientation = bar->orientation();
         connect(bar, &QScrollBar::valueChanged, this,
                 [this, orientation](int) { OnBarMoved(orientation); });
+        connect(bar, &QScrollBar::actionTriggered, this,
+                [this, orientation](int action) { OnBarAction(orientation, action); });
     }
+    for (CTilePalette* palette : {&backgroundPalette, &foregroundPalette})
+        connect(palette, &CTilePalette::visibilityChanged, this, &CLevelView::stateChanged);
+    SetCommands(Commands());
 
     foregroundStrip.LoadFromResource(TileStrip::kElementsResource, this);
     foregroundPalette.FitToStrip();
@@ -110,57 +115,36 @@ CLevelView::CLevelView(QWidget* parent)
 
 CLevelView::~CLevelView() = default;
 
-bool CLevelView::OnCommand(int id) {
-    CCmdUI ui;
-    ui.id = id;
-    if (OnUpdateCommand(ui) && !ui.enabled)
-        return true;
-    switch (id) {
-    case kCmdZoom1:
-    case kCmdZoom2:
-    case kCmdZoom3:
-    case kCmdZoom4:
-        SetZoom(id - kCmdZoom1 + 1);
-        return true;
-    case kCmdGrid:
-        showGrid = !showGrid;
-        update();
-        return true;
-    case kCmdBackgroundPalette:
-    case kCmdForegroundPalette: {
-        CTilePalette& palette = id == kCmdBackgroundPalette ? backgroundPalette : foregroundPalette;
-        palette.setVisible(!palette.isVisible());
-        return true;
-    }
-    default:
-        return OnDocumentCommand(id);
-    }
-}
-
-bool CLevelView::OnUpdateCommand(CCmdUI& ui) {
-    switch (ui.id) {
-    case kCmdZoom1:
-    case kCmdZoom2:
-    case kCmdZoom3:
-    case kCmdZoom4:
-        ui.Enable(level.isOpen);
-        ui.SetCheck(zoom == ui.id - kCmdZoom1 + 1);
-        return true;
-    case kCmdGrid:
-        ui.Enable(level.isOpen);
-        ui.SetCheck(showGrid);
-        return true;
-    case kCmdBackgroundPalette:
-        ui.Enable(level.isOpen);
-        ui.SetCheck(backgroundPalette.isVisible());
-        return true;
-    case kCmdForegroundPalette:
-        ui.Enable(true);
-        ui.SetCheck(foregroundPalette.isVisible());
-        return true;
-    default:
-        return OnUpdateDocumentCommand(ui);
-    }
+std::vector<CCommandEntry> CLevelView::Commands() {
+    using namespace ResourceId;
+    const auto levelOpen = [this] { return level.isOpen; };
+    const auto whileOpen = CCommandEntry::EnabledWhile(levelOpen);
+    const auto zoomRule = [&](int n) {
+        return CCommandEntry::Checked([this, n] { return zoom == n; }, levelOpen);
+    };
+    return {
+        {kCmdNew, CCommandEntry::Always(), [this] { OnFileNew(); }},
+        {kCmdOpen, CCommandEntry::Always(), [this] { OnFileOpen(); }},
+        {kCmdSave, whileOpen, [this] { OnFileSave(); }},
+        {kCmdSaveAs, whileOpen, [this] { OnFileSaveAs(); }},
+        {kCmdValidate, whileOpen, [this] { OnValidate(); }},
+        {kCmdExport, whileOpen, [this] { OnFileExport(); }},
+        {kCmdProperties, whileOpen, [this] { OnEditProperties(); }},
+        {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
+        {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
+        {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
+        {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},
+        {kCmdZoom3, zoomRule(3), [this] { SetZoom(3); }},
+        {kCmdZoom4, zoomRule(4), [this] { SetZoom(4); }},
+        {kCmdGrid, CCommandEntry::Checked([this] { return showGrid; }, levelOpen),
+         [this] { OnViewGrid(); }},
+        {kCmdBackgroundPalette,
+         CCommandEntry::Checked([this] { return backgroundPalette.isVisible(); }, levelOpen),
+         [this] { OnViewPalette(backgroundPalette); }},
+        {kCmdForegroundPalette,
+         CCommandEntry::Checked([this] { return foregroundPalette.isVisible(); }),
+         [this] { OnViewPalette(foregroundPalette); }},
+    };
 }
 
 void CLevelView::SetZoom(int newZoom) {
@@ -168,6 +152,17 @@ void CLevelView::SetZoom(int newZoom) {
     cellWidth = cellHeight = TileStrip::kTileSize * zoom;
     RefreshScrollBars();
     update();
+    emit stateChanged();
+}
+
+void CLevelView::OnViewGrid() {
+    showGrid = !showGrid;
+    update();
+    emit stateChanged();
+}
+
+void CLevelView::OnViewPalette(CTilePalette& palette) {
+    palette.setVisible(!palette.isVisible()); // the palette announces the change
 }
 
 void CLevelView::SetPalettesTopmost(bool topmost) {
@@ -296,6 +291,39 @@ void CLevelView::ApplyScrollCode(Qt::Orientation bar, int code, int thumbPositio
     info.position = int(std::clamp<std::int64_t>(next, INT_MIN, INT_MAX));
     WriteScrollInfo(bar, info);
     OnBarMoved(bar);
+}
+
+void CLevelView::OnBarAction(Qt::Orientation bar, int action) {
+    // The bar has moved its slider but not yet its value: the position is
+    // computed here from the value, as the scroll codes say, and the bar
+    // then settles on it.
+    int code = kEndScroll;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        code = kLineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = kLineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = kPageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = kPageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = kTop;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = kBottom;
+        break;
+    case QAbstractSlider::SliderMove:
+        code = kThumbTrack;
+        break;
+    default:
+        return;
+    }
+    ApplyScrollCode(bar, code, Bar(bar)->sliderPosition());
 }
 
 void CLevelView::OnBarMoved(Qt::Orientation bar) {

@@ -1,10 +1,9 @@
 #include "app/CAboutDlg.h"
-#include "app/CResources.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "dialogs/CNewLevelDlg.h"
-#include "dialogs/CScriptsDlg.h"
-#include "dialogs/CStringsDlg.h"
+#include "dialogs/CSlotTextDlg.h"
 #include "dialogs/DialogUnits.h"
+#include "services/CResources.h"
 #include "support/ShellTestSupport.h"
 
 #include <QApplication>
@@ -243,7 +242,7 @@ private slots:
     void stringsCancelDropsOnlyTheShownSlot() {
         LevelData level;
         level.strings[5] = "five";
-        CStringsDlg strings(level);
+        CSlotTextDlg strings(CSlotTextDlg::kStringsTemplate, level.strings);
         const int result = Run(strings, [](CDialog& dialog) {
             CheckSlotNames(dialog, 32, "String 0", "String 31");
             Type(Item<QPlainTextEdit>(dialog, 1009), QStringLiteral("zero"));
@@ -271,7 +270,7 @@ private slots:
     void scriptsOkStoresTheShownSlot() {
         LevelData level;
         level.scripts[15] = "hidden";
-        CScriptsDlg scripts(level);
+        CSlotTextDlg scripts(CSlotTextDlg::kScriptsTemplate, level.scripts);
         const int result = Run(scripts, [](CDialog& dialog) {
             CheckSlotNames(dialog, 15, "Script 1", "Script 15");
             PickSlot(dialog, 2);
@@ -298,7 +297,7 @@ private slots:
         level.strings[0] = "lone\nfeed and lone\rreturn and \r\n pair";
         level.strings[1] = all;
         level.strings[2] = "x";
-        CStringsDlg strings(level);
+        CSlotTextDlg strings(CSlotTextDlg::kStringsTemplate, level.strings);
         Run(strings, [](CDialog& dialog) {
             PickSlot(dialog, 1);
             PickSlot(dialog, 2);

@@ -1,8 +1,8 @@
 #include "app/CCommandRouter.h"
 #include "app/CEditorApp.h"
-#include "app/CFileDialog.h"
 #include "app/CMainFrame.h"
-#include "app/CStringTable.h"
+#include "services/CFileDialog.h"
+#include "services/CStringTable.h"
 #include "support/ShellTestSupport.h"
 
 #include <QAction>

@@ -26,6 +26,9 @@ constexpr int kCmdForegroundPalette = 32776;
 constexpr int kCmdGrid = 32779;
 constexpr int kCmdAbout = 57664;
 
+// Texts of the shell.
+constexpr int kAppName = 57344;
+
 // Message texts.
 constexpr int kSaveQuestion = 61204;
 constexpr int kNotABitmap = 61205;
