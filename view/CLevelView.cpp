@@ -71,6 +71,29 @@ std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& cl
     return target;
 }
 
+// The scroll code of a scroll bar's action; kEndScroll for one that moves
+// nothing.
+int ScrollCodeOf(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return CLevelView::kLineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return CLevelView::kLineDown;
+    case QAbstractSlider::SliderPageStepSub:
+        return CLevelView::kPageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+        return CLevelView::kPageDown;
+    case QAbstractSlider::SliderToMinimum:
+        return CLevelView::kTop;
+    case QAbstractSlider::SliderToMaximum:
+        return CLevelView::kBottom;
+    case QAbstractSlider::SliderMove:
+        return CLevelView::kThumbTrack;
+    default:
+        return CLevelView::kEndScroll;
+    }
+}
+
 // Cells x cell size in pixels, kept within int for absurdly large levels.
 int PixelExtent(int cells, int cellSize) {
     const std::int64_t extent = std::int64_t(std::max(cells, 0)) * cellSize;
@@ -295,35 +318,11 @@ void CLevelView::ApplyScrollCode(Qt::Orientation bar, int code, int thumbPositio
 
 void CLevelView::OnBarAction(Qt::Orientation bar, int action) {
     // The bar has moved its slider but not yet its value: the position is
-    // computed here from the value, as the scroll codes say, and the bar
-    // then settles on it.
-    int code = kEndScroll;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        code = kLineUp;
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        code = kLineDown;
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        code = kPageUp;
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        code = kPageDown;
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        code = kTop;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        code = kBottom;
-        break;
-    case QAbstractSlider::SliderMove:
-        code = kThumbTrack;
-        break;
-    default:
-        return;
-    }
-    ApplyScrollCode(bar, code, Bar(bar)->sliderPosition());
+    // worked out here from the value, as for a scroll code, and the bar then
+    // settles on it.
+    const int code = ScrollCodeOf(action);
+    if (code != kEndScroll)
+        ApplyScrollCode(bar, code, Bar(bar)->sliderPosition());
 }
 
 void CLevelView::OnBarMoved(Qt::Orientation bar) {
