@@ -130,6 +130,8 @@ public:
     // failures in. Not owned.
     FileOps* fileOps = &FileOps::Default();
 
+    // Before the dialogs, which edit its texts in place.
+    LevelData level;
     // The parameters New uses; never shown.
     CNewLevelDlg newLevelDialog;
     // The dialogs over the level's strings and scripts; they keep the slot
@@ -139,7 +141,6 @@ public:
 
     // ---- end of document and dialog commands ----
 
-    LevelData level;
     TileStrip backgroundStrip;
     TileStrip foregroundStrip;
     CTilePalette backgroundPalette;
