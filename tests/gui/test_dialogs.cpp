@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace shelltest;
@@ -146,7 +147,8 @@ private slots:
     // pixel DejaVu Sans gives base units of 7 x 13 pixels (its 52 letters
     // are 353 pixels wide), so 210 x 166 dialog units are 368 x 270 pixels.
     void propertiesTemplateInAFixedFont() {
-        const QFont previous = QApplication::font();
+        const auto restoreFont =
+            qScopeGuard([previous = QApplication::font()] { QApplication::setFont(previous); });
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(11);
         font.setHintingPreference(QFont::PreferNoHinting);
@@ -163,7 +165,6 @@ private slots:
             QCOMPARE(dialog.GetDlgItem(1005)->geometry(), QRect(12, 67, 343, 119));
             QCOMPARE(dialog.GetDlgItem(CDialog::IDOK)->geometry(), QRect(81, 236, 88, 23));
         });
-        QApplication::setFont(previous);
     }
 
     void aboutBoxShowsIconVersionAndOk() {
