@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!folder->isValid())
         Fault("no temporary folder");
     tileMapPath = QDir(folder->path()).filePath(QStringLiteral("tilemap.bmp"));
-    CMessageBox::SetResponder([](int id, MessageButtons) {
-        shown.push_back(id);
+    CMessageBox::SetResponder([](const MessageRequest& request) {
+        shown.push_back(request.stringId);
         return MessageAnswer::Ok;
     });
     // Qt sets up its image handlers on first use; doing that here keeps
