@@ -28,10 +28,10 @@ public:
     static constexpr int kResourceId = 128;
     static constexpr int kCmdToolBar = ResourceId::kCmdToolBar;
     static constexpr int kCmdStatusBar = ResourceId::kCmdStatusBar;
-    static constexpr int kIndicatorCaps = 59137;
-    static constexpr int kIndicatorNum = 59138;
-    static constexpr int kIndicatorScroll = 59139;
-    static constexpr int kReady = 57345;
+    static constexpr int kIndicatorCaps = ResourceId::kIndicatorCaps;
+    static constexpr int kIndicatorNum = ResourceId::kIndicatorNum;
+    static constexpr int kIndicatorScroll = ResourceId::kIndicatorScroll;
+    static constexpr int kReady = ResourceId::kReady;
 
     // application is the last target of the routing; it must outlive the frame.
     explicit CMainFrame(CCommandTarget* application, QWidget* parent = nullptr);
