@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CCommandTarget.h"
+#include "services/CCommandTarget.h"
 
 #include <vector>
 

@@ -2,17 +2,21 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
-#include "app/CResources.h"
-#include "app/CStringTable.h"
+#include "services/CResources.h"
+#include "services/CStringTable.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 
 namespace {
-constexpr int kAppName = 57344;
+constexpr int kAppName = ResourceId::kAppName;
 } // namespace
 
 CEditorApp::CEditorApp() {
+    SetCommands({
+        {kCmdAbout, CCommandEntry::Always(), [this] { OnAppAbout(); }},
+        {kCmdExit, CCommandEntry::Always(), [this] { OnAppExit(); }},
+    });
     QCoreApplication::setApplicationName(CStringTable::Get(kAppName));
     // The registry key of the original; no setting is ever read or written.
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
@@ -34,21 +38,12 @@ bool CEditorApp::InitInstance() {
     return true;
 }
 
-bool CEditorApp::OnCommand(int id) {
-    if (id == kCmdAbout)
-        OnAppAbout();
-    else if (id == kCmdExit && mainFrame)
-        mainFrame->close(); // the same close request as the close box
-    else
-        return false;
-    return true;
-}
-
-bool CEditorApp::OnUpdateCommand(CCmdUI& ui) {
-    return ui.id == kCmdAbout || ui.id == kCmdExit;
-}
-
 void CEditorApp::OnAppAbout() {
     CAboutDlg about;
     about.DoModal(mainFrame.get());
+}
+
+void CEditorApp::OnAppExit() {
+    if (mainFrame)
+        mainFrame->close(); // the same close request as the close box
 }

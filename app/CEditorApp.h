@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CCommandTarget.h"
-#include "app/ResourceIds.h"
+#include "services/CCommandTarget.h"
+#include "services/ResourceIds.h"
 
 #include <memory>
 #include <thread>
@@ -24,10 +24,9 @@ public:
     // The main frame, or nullptr before InitInstance.
     CMainFrame* MainFrame() const { return mainFrame.get(); }
 
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(CCmdUI& ui) override;
-
     void OnAppAbout();
+    // Asks the main frame to close, as its close box does.
+    void OnAppExit();
 
 private:
     // Fills Qt's font database while the frame is built; joined on exit.

@@ -1,8 +1,8 @@
 #include "app/CMainFrame.h"
 
-#include "app/CResources.h"
-#include "app/CStringTable.h"
 #include "app/LockKeys.h"
+#include "services/CResources.h"
+#include "services/CStringTable.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,8 +17,9 @@
 #include <QToolBar>
 
 namespace {
-// How often the idle refresh of the command states runs.
-constexpr int kIdleIntervalMs = 250;
+// How often the lock-key panes look at the keyboard, which tells no one
+// when a key changes.
+constexpr int kLockKeyIntervalMs = 250;
 } // namespace
 
 CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
@@ -26,6 +27,12 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     setWindowTitle(CStringTable::Get(kResourceId));
     setWindowIcon(CResources::Icon(kResourceId));
     router.SetTargets({&levelView, this, application});
+    SetCommands({
+        {kCmdToolBar, CCommandEntry::Checked([this] { return !frameToolBar->isHidden(); }),
+         [this] { OnViewBar(frameToolBar); }},
+        {kCmdStatusBar, CCommandEntry::Checked([this] { return !frameStatusBar->isHidden(); }),
+         [this] { OnViewBar(frameStatusBar); }},
+    });
 
     setCentralWidget(&levelView);
     setFocusProxy(&levelView);
@@ -38,13 +45,18 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 3 / 4);
 
-    idleTimer = new QTimer(this);
-    connect(idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
-    idleTimer->start(kIdleIntervalMs);
+    connect(&levelView, &CLevelView::stateChanged, this, &CMainFrame::UpdateCommandUI);
+    lockKeyTimer = new QTimer(this);
+    connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+    lockKeyTimer->start(kLockKeyIntervalMs);
     UpdateCommandUI();
+    UpdateIndicators();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The view outlives the frame's other members; it has nobody to tell.
+    disconnect(&levelView, nullptr, this, nullptr);
+}
 
 QAction* CMainFrame::CommandAction(int id, const QString& text) {
     if (QAction* existing = Action(id)) {
@@ -177,42 +189,24 @@ void CMainFrame::UpdateAction(QAction* action) {
 void CMainFrame::UpdateCommandUI() {
     for (const auto& [id, action] : actions)
         UpdateAction(action);
-    UpdateIndicators();
 }
 
 void CMainFrame::UpdateIndicators() {
-    // A pane shows its text while its key is locked and is blank otherwise;
-    // where the platform does not tell, the text stays, greyed.
     const LockKeys keys = LockKeys::Read();
     const std::pair<int, LockKeys::State> states[] = {{kIndicatorCaps, keys.capsLock},
                                                       {kIndicatorNum, keys.numLock},
                                                       {kIndicatorScroll, keys.scrollLock}};
     for (const auto& [id, state] : states) {
+        const LockKeys::Pane shown = LockKeys::PaneFor(state, CStringTable::Get(id));
         QLabel* pane = Indicator(id);
-        pane->setEnabled(state != LockKeys::State::Unknown);
-        pane->setText(state == LockKeys::State::Off ? QString() : CStringTable::Get(id));
+        pane->setEnabled(shown.enabled);
+        pane->setText(shown.text);
     }
 }
 
-bool CMainFrame::OnCommand(int id) {
-    if (id == kCmdToolBar)
-        frameToolBar->setVisible(frameToolBar->isHidden());
-    else if (id == kCmdStatusBar)
-        frameStatusBar->setVisible(frameStatusBar->isHidden());
-    else
-        return false;
-    return true;
-}
-
-bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+void CMainFrame::OnViewBar(QWidget* bar) {
     // Hidden by the command, not merely not shown yet.
-    if (ui.id == kCmdToolBar)
-        ui.SetCheck(!frameToolBar->isHidden());
-    else if (ui.id == kCmdStatusBar)
-        ui.SetCheck(!frameStatusBar->isHidden());
-    else
-        return false;
-    return true;
+    bar->setVisible(bar->isHidden());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/CCommandRouter.h"
-#include "app/CCommandTarget.h"
-#include "app/ResourceIds.h"
+#include "services/CCommandTarget.h"
+#include "services/ResourceIds.h"
 #include "view/CLevelView.h"
 
 #include <QMainWindow>
@@ -20,18 +20,18 @@ class QToolBar;
 // its only pane. Every menu pick, toolbar button and key is routed to the
 // view first, then to the frame (toolbar and status bar toggles), then to
 // the application; enabling requests take the same road before a menu opens,
-// after every command and on a short idle timer. The window closes only when
-// the view's QueryCloseLevel agrees.
+// after every command and whenever the view says its state changed. The
+// window closes only when the view's QueryCloseLevel agrees.
 class CMainFrame : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
     static constexpr int kResourceId = 128;
     static constexpr int kCmdToolBar = ResourceId::kCmdToolBar;
     static constexpr int kCmdStatusBar = ResourceId::kCmdStatusBar;
-    static constexpr int kIndicatorCaps = 59137;
-    static constexpr int kIndicatorNum = 59138;
-    static constexpr int kIndicatorScroll = 59139;
-    static constexpr int kReady = 57345;
+    static constexpr int kIndicatorCaps = ResourceId::kIndicatorCaps;
+    static constexpr int kIndicatorNum = ResourceId::kIndicatorNum;
+    static constexpr int kIndicatorScroll = ResourceId::kIndicatorScroll;
+    static constexpr int kReady = ResourceId::kReady;
 
     // application is the last target of the routing; it must outlive the frame.
     explicit CMainFrame(CCommandTarget* application, QWidget* parent = nullptr);
@@ -42,8 +42,10 @@ public:
     bool RouteCommand(int id);
     // The state of a command as its enabling request answers it.
     CCmdUI CommandState(int id) const;
-    // Refreshes every menu item, toolbar button and status pane.
+    // Refreshes every menu item and toolbar button.
     void UpdateCommandUI();
+    // Refreshes the lock-key panes from the keyboard.
+    void UpdateIndicators();
 
     // The shared action of a command (menu item and toolbar button), or nullptr.
     QAction* Action(int id) const;
@@ -51,10 +53,6 @@ public:
     QLabel* Indicator(int id) const;
     // The text the message pane shows now.
     QString MessageText() const;
-
-    // CCommandTarget: the toolbar and status bar toggles.
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(CCmdUI& ui) override;
 
     CLevelView levelView;
 
@@ -75,7 +73,8 @@ private:
     void CreateAccelerators();
     QAction* CommandAction(int id, const QString& text);
     void UpdateAction(QAction* action);
-    void UpdateIndicators();
+    // The toolbar and status bar commands: shows a hidden bar, hides a shown one.
+    void OnViewBar(QWidget* bar);
 
     CCommandRouter router;
     std::map<int, QAction*> actions;
@@ -83,5 +82,5 @@ private:
     QStatusBar* frameStatusBar = nullptr;
     QLabel* messagePane = nullptr;
     std::map<int, QLabel*> indicators;
-    QTimer* idleTimer = nullptr;
+    QTimer* lockKeyTimer = nullptr;
 };

@@ -27,3 +27,7 @@ LockKeys LockKeys::Read() {
 #endif
     return keys;
 }
+
+LockKeys::Pane LockKeys::PaneFor(State state, const QString& indicatorText) {
+    return {state == State::Off ? QString() : indicatorText, state != State::Unknown};
+}

@@ -15,8 +15,17 @@ constexpr int kFirstKey = 11, kLastKey = 14;
 constexpr int kFirstBot = 16, kLastBot = 31;
 constexpr int kFirstNumber = 32, kLastDoorNumber = 42, kLastNumber = 46;
 
+// Elements 32..46 show the numbers 1..15.
+constexpr int kNumberOffset = kFirstNumber - 1;
+// On a door the keys 11..14 give its key colour 12..15 (yellow, red, green,
+// blue), the numbering of the script language's door parameter.
+constexpr int kFirstKeyColour = 12;
+
+// A map code holds the kind in its high byte and the value in its low byte.
+constexpr int kValuesPerKind = 256;
+
 constexpr int MapCode(int kind, int value) {
-    return kind * 256 + value;
+    return kind * kValuesPerKind + value;
 }
 
 } // namespace
@@ -42,12 +51,12 @@ int ClassifyCell(const LevelData& level, int x, int y, StartTable& table) {
         return kInvalidCell;
 
     if (t != kDoorTile && f >= kFirstNumber && f <= kLastNumber)
-        return MapCode(kind, f - 31);
+        return MapCode(kind, f - kNumberOffset);
     if (t == kDoorTile) {
         if (f >= kFirstNumber && f <= kLastDoorNumber)
-            return MapCode(kind, f - 31);
+            return MapCode(kind, f - kNumberOffset);
         if (f >= kFirstKey && f <= kLastKey)
-            return MapCode(kind, f + 1);
+            return MapCode(kind, f - kFirstKey + kFirstKeyColour);
     }
     if (t == kFloorTile && f >= kFirstItem && f <= kLastItem)
         return MapCode(kKindItem, f - kFirstItem);
@@ -77,8 +86,8 @@ int ClassifyCell(const LevelData& level, int x, int y, StartTable& table) {
 bool MapCodeText(int code, std::string& text) {
     if (code < 0)
         return false;
-    const int kind = code / 256;
-    const int value = code % 256;
+    const int kind = code / kValuesPerKind;
+    const int value = code % kValuesPerKind;
     if (kind >= int(KindNames.size()))
         return false;
     text = "MapElem::";

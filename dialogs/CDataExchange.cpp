@@ -1,8 +1,8 @@
 #include "dialogs/CDataExchange.h"
 
-#include "app/CMessageBox.h"
 #include "dialogs/CDialog.h"
 #include "dialogs/LevelText.h"
+#include "services/CMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CResources.h"
+#include "services/CResources.h"
 
 #include <QString>
 

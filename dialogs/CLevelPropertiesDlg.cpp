@@ -3,9 +3,9 @@
 #include "dialogs/CDataExchange.h"
 
 void CLevelPropertiesDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Text(1005, description);
-    dx.Text(1004, title);
-    dx.MaxChars(1004, title, kTitleLimit);
-    for (int i = 0; i < 4; ++i)
-        dx.Check(1010 + i, playerChecks[static_cast<std::size_t>(i)]);
+    dx.Text(kDescriptionEdit, description);
+    dx.Text(kTitleEdit, title);
+    dx.MaxChars(kTitleEdit, title, kTitleLimit);
+    for (std::size_t i = 0; i < playerChecks.size(); ++i)
+        dx.Check(kFirstPlayerCheck + int(i), playerChecks[i]);
 }

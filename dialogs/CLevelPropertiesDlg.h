@@ -11,6 +11,10 @@ class CLevelPropertiesDlg : public CDialog {
 public:
     static constexpr int kTemplate = 132;
     static constexpr int kTitleLimit = 32;
+    static constexpr int kTitleEdit = 1004;
+    static constexpr int kDescriptionEdit = 1005;
+    // The boxes of 1- to 4-player mode follow one another.
+    static constexpr int kFirstPlayerCheck = 1010;
 
     CLevelPropertiesDlg() : CDialog(kTemplate) {}
 

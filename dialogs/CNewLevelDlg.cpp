@@ -25,15 +25,15 @@ NewLevelParameters CNewLevelDlg::Parameters() const {
 }
 
 void CNewLevelDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Text(1004, height);
-    dx.MinMaxInt(1004, height, kMinSize, kMaxSize);
-    dx.Text(1000, tileMapPath);
-    dx.Text(1003, width);
-    dx.MinMaxInt(1003, width, kMinSize, kMaxSize);
+    dx.Text(kHeightEdit, height);
+    dx.MinMaxInt(kHeightEdit, height, kMinSize, kMaxSize);
+    dx.Text(kTileMapEdit, tileMapPath);
+    dx.Text(kWidthEdit, width);
+    dx.MinMaxInt(kWidthEdit, width, kMinSize, kMaxSize);
 }
 
 void CNewLevelDlg::OnCreateControls() {
-    if (auto* browse = qobject_cast<QPushButton*>(GetDlgItem(1001)))
+    if (auto* browse = qobject_cast<QPushButton*>(GetDlgItem(kBrowseButton)))
         QObject::connect(browse, &QPushButton::clicked, window(), [this] { OnBrowse(); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CFileDialog.h"
 #include "dialogs/CDialog.h"
 #include "level/LevelData.h"
+#include "services/CFileDialog.h"
 
 #include <QString>
 
@@ -11,6 +11,10 @@
 class CNewLevelDlg : public CDialog {
 public:
     static constexpr int kTemplate = 130;
+    static constexpr int kTileMapEdit = 1000;
+    static constexpr int kBrowseButton = 1001;
+    static constexpr int kWidthEdit = 1003;
+    static constexpr int kHeightEdit = 1004;
 
     CNewLevelDlg();
 

@@ -6,7 +6,7 @@
 // the new strip is read once, so that a strip pointing outside its pixels
 // shows under AddressSanitizer.
 
-#include "app/CMessageBox.h"
+#include "services/CMessageBox.h"
 #include "view/TileStrip.h"
 
 #include <QApplication>
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!folder->isValid())
         Fault("no temporary folder");
     tileMapPath = QDir(folder->path()).filePath(QStringLiteral("tilemap.bmp"));
-    CMessageBox::SetResponder([](int id, MessageButtons) {
-        shown.push_back(id);
+    CMessageBox::SetResponder([](const MessageRequest& request) {
+        shown.push_back(request.stringId);
         return MessageAnswer::Ok;
     });
     // Qt sets up its image handlers on first use; doing that here keeps

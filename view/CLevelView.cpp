@@ -71,6 +71,29 @@ std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& cl
     return target;
 }
 
+// The scroll code of a scroll bar's action; kEndScroll for one that moves
+// nothing.
+int ScrollCodeOf(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return CLevelView::kLineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return CLevelView::kLineDown;
+    case QAbstractSlider::SliderPageStepSub:
+        return CLevelView::kPageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+        return CLevelView::kPageDown;
+    case QAbstractSlider::SliderToMinimum:
+        return CLevelView::kTop;
+    case QAbstractSlider::SliderToMaximum:
+        return CLevelView::kBottom;
+    case QAbstractSlider::SliderMove:
+        return CLevelView::kThumbTrack;
+    default:
+        return CLevelView::kEndScroll;
+    }
+}
+
 // Cells x cell size in pixels, kept within int for absurdly large levels.
 int PixelExtent(int cells, int cellSize) {
     const std::int64_t extent = std::int64_t(std::max(cells, 0)) * cellSize;
@@ -100,7 +123,12 @@ CLevelView::CLevelView(QWidget* parent)
         const Qt::Orientation orientation = bar->orientation();
         connect(bar, &QScrollBar::valueChanged, this,
                 [this, orientation](int) { OnBarMoved(orientation); });
+        connect(bar, &QScrollBar::actionTriggered, this,
+                [this, orientation](int action) { OnBarAction(orientation, action); });
     }
+    for (CTilePalette* palette : {&backgroundPalette, &foregroundPalette})
+        connect(palette, &CTilePalette::visibilityChanged, this, &CLevelView::stateChanged);
+    SetCommands(Commands());
 
     foregroundStrip.LoadFromResource(TileStrip::kElementsResource, this);
     foregroundPalette.FitToStrip();
@@ -110,57 +138,36 @@ CLevelView::CLevelView(QWidget* parent)
 
 CLevelView::~CLevelView() = default;
 
-bool CLevelView::OnCommand(int id) {
-    CCmdUI ui;
-    ui.id = id;
-    if (OnUpdateCommand(ui) && !ui.enabled)
-        return true;
-    switch (id) {
-    case kCmdZoom1:
-    case kCmdZoom2:
-    case kCmdZoom3:
-    case kCmdZoom4:
-        SetZoom(id - kCmdZoom1 + 1);
-        return true;
-    case kCmdGrid:
-        showGrid = !showGrid;
-        update();
-        return true;
-    case kCmdBackgroundPalette:
-    case kCmdForegroundPalette: {
-        CTilePalette& palette = id == kCmdBackgroundPalette ? backgroundPalette : foregroundPalette;
-        palette.setVisible(!palette.isVisible());
-        return true;
-    }
-    default:
-        return OnDocumentCommand(id);
-    }
-}
-
-bool CLevelView::OnUpdateCommand(CCmdUI& ui) {
-    switch (ui.id) {
-    case kCmdZoom1:
-    case kCmdZoom2:
-    case kCmdZoom3:
-    case kCmdZoom4:
-        ui.Enable(level.isOpen);
-        ui.SetCheck(zoom == ui.id - kCmdZoom1 + 1);
-        return true;
-    case kCmdGrid:
-        ui.Enable(level.isOpen);
-        ui.SetCheck(showGrid);
-        return true;
-    case kCmdBackgroundPalette:
-        ui.Enable(level.isOpen);
-        ui.SetCheck(backgroundPalette.isVisible());
-        return true;
-    case kCmdForegroundPalette:
-        ui.Enable(true);
-        ui.SetCheck(foregroundPalette.isVisible());
-        return true;
-    default:
-        return OnUpdateDocumentCommand(ui);
-    }
+std::vector<CCommandEntry> CLevelView::Commands() {
+    using namespace ResourceId;
+    const auto levelOpen = [this] { return level.isOpen; };
+    const auto whileOpen = CCommandEntry::EnabledWhile(levelOpen);
+    const auto zoomRule = [&](int n) {
+        return CCommandEntry::Checked([this, n] { return zoom == n; }, levelOpen);
+    };
+    return {
+        {kCmdNew, CCommandEntry::Always(), [this] { OnFileNew(); }},
+        {kCmdOpen, CCommandEntry::Always(), [this] { OnFileOpen(); }},
+        {kCmdSave, whileOpen, [this] { OnFileSave(); }},
+        {kCmdSaveAs, whileOpen, [this] { OnFileSaveAs(); }},
+        {kCmdValidate, whileOpen, [this] { OnValidate(); }},
+        {kCmdExport, whileOpen, [this] { OnFileExport(); }},
+        {kCmdProperties, whileOpen, [this] { OnEditProperties(); }},
+        {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
+        {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
+        {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
+        {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},
+        {kCmdZoom3, zoomRule(3), [this] { SetZoom(3); }},
+        {kCmdZoom4, zoomRule(4), [this] { SetZoom(4); }},
+        {kCmdGrid, CCommandEntry::Checked([this] { return showGrid; }, levelOpen),
+         [this] { OnViewGrid(); }},
+        {kCmdBackgroundPalette,
+         CCommandEntry::Checked([this] { return backgroundPalette.isVisible(); }, levelOpen),
+         [this] { OnViewPalette(backgroundPalette); }},
+        {kCmdForegroundPalette,
+         CCommandEntry::Checked([this] { return foregroundPalette.isVisible(); }),
+         [this] { OnViewPalette(foregroundPalette); }},
+    };
 }
 
 void CLevelView::SetZoom(int newZoom) {
@@ -168,6 +175,17 @@ void CLevelView::SetZoom(int newZoom) {
     cellWidth = cellHeight = TileStrip::kTileSize * zoom;
     RefreshScrollBars();
     update();
+    emit stateChanged();
+}
+
+void CLevelView::OnViewGrid() {
+    showGrid = !showGrid;
+    update();
+    emit stateChanged();
+}
+
+void CLevelView::OnViewPalette(CTilePalette& palette) {
+    palette.setVisible(!palette.isVisible()); // the palette announces the change
 }
 
 void CLevelView::SetPalettesTopmost(bool topmost) {
@@ -296,6 +314,15 @@ void CLevelView::ApplyScrollCode(Qt::Orientation bar, int code, int thumbPositio
     info.position = int(std::clamp<std::int64_t>(next, INT_MIN, INT_MAX));
     WriteScrollInfo(bar, info);
     OnBarMoved(bar);
+}
+
+void CLevelView::OnBarAction(Qt::Orientation bar, int action) {
+    // The bar has moved its slider but not yet its value: the position is
+    // worked out here from the value, as for a scroll code, and the bar then
+    // settles on it.
+    const int code = ScrollCodeOf(action);
+    if (code != kEndScroll)
+        ApplyScrollCode(bar, code, Bar(bar)->sliderPosition());
 }
 
 void CLevelView::OnBarMoved(Qt::Orientation bar) {

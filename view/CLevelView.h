@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/CCommandTarget.h"
-#include "app/ResourceIds.h"
 #include "dialogs/CNewLevelDlg.h"
-#include "dialogs/CScriptsDlg.h"
-#include "dialogs/CStringsDlg.h"
+#include "dialogs/CSlotTextDlg.h"
 #include "level/FileOps.h"
 #include "level/LevelData.h"
+#include "services/CCommandTarget.h"
+#include "services/ResourceIds.h"
 #include "view/CTilePalette.h"
 #include "view/ScrollInfo.h"
 #include "view/TileStrip.h"
@@ -14,13 +13,15 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QScrollBar;
 
 // The map view: shows the level's two layers from the two tile strips at a
 // zoom of 1 to 4, with its own scroll bars in pixel steps and an optional
 // grid, and edits the layers with the mouse. It owns the level, both strips
-// and both palette windows for its whole life.
+// and both palette windows for its whole life. Its commands are the first
+// of the routing; stateChanged tells when their states may have changed.
 class CLevelView : public QWidget, public CCommandTarget {
     Q_OBJECT
 public:
@@ -62,17 +63,12 @@ public:
     explicit CLevelView(QWidget* parent = nullptr);
     ~CLevelView() override;
 
-    // CCommandTarget: the view's commands first, then the document hooks.
-    // A command whose enabling request disables it is not carried out.
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(CCmdUI& ui) override;
-
     // Recomputes both scroll ranges from the level and the client size,
     // shows or hides the bars (which changes the client size and so
     // recomputes again), and reads scrollX and scrollY back from the bars.
     void RefreshScrollBars();
     // Moves one bar as scroll request code asks (codes 0 to 8), then reads
-    // its position back and repaints.
+    // its position back and repaints. Every action of the bars comes here.
     void ApplyScrollCode(Qt::Orientation bar, int code, int thumbPosition = 0);
     // The state of one bar as it stands.
     ScrollInfo ScrollState(Qt::Orientation bar) const;
@@ -94,6 +90,9 @@ public:
     void PaintClient(QPainter& painter, const QSize& clientSize) const;
 
     void SetZoom(int newZoom);
+    void OnViewGrid();
+    // Shows a hidden palette, hides a shown one.
+    void OnViewPalette(CTilePalette& palette);
     // Palette windows follow the map's focus: above all windows while the
     // map has the focus, in the normal order otherwise.
     void SetPalettesTopmost(bool topmost);
@@ -131,16 +130,17 @@ public:
     // failures in. Not owned.
     FileOps* fileOps = &FileOps::Default();
 
+    // Before the dialogs, which edit its texts in place.
+    LevelData level;
     // The parameters New uses; never shown.
     CNewLevelDlg newLevelDialog;
     // The dialogs over the level's strings and scripts; they keep the slot
     // shown last between runs.
-    CStringsDlg stringsDialog{level};
-    CScriptsDlg scriptsDialog{level};
+    CSlotTextDlg stringsDialog{CSlotTextDlg::kStringsTemplate, level.strings};
+    CSlotTextDlg scriptsDialog{CSlotTextDlg::kScriptsTemplate, level.scripts};
 
     // ---- end of document and dialog commands ----
 
-    LevelData level;
     TileStrip backgroundStrip;
     TileStrip foregroundStrip;
     CTilePalette backgroundPalette;
@@ -153,11 +153,13 @@ public:
     bool isDragging = false;
     bool showGrid = true;
 
-protected:
-    // Hooks for the document and dialog commands; false when not handled.
-    bool OnDocumentCommand(int id);
-    bool OnUpdateDocumentCommand(CCmdUI& ui);
+signals:
+    // The level or the display state changed: a level was created or
+    // opened, edited or saved, the zoom or the grid changed, or a palette
+    // was shown or hidden.
+    void stateChanged();
 
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -168,6 +170,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The view's command table: every command, its rule and its handler.
+    std::vector<CCommandEntry> Commands();
+
     void OnLeftButtonDown(const QPoint& point, bool shift);
     void OnMouseMove(const QPoint& point);
     void OnLeftButtonUp();
@@ -180,6 +185,7 @@ private:
     void WriteScrollInfo(Qt::Orientation bar, const ScrollInfo& info);
     void LayoutScrollBars();
     void OnBarMoved(Qt::Orientation bar);
+    void OnBarAction(Qt::Orientation bar, int action);
     QPoint ToClient(const QPointF& widgetPoint) const;
 
     QScrollBar* horizontalBar;

@@ -3,20 +3,20 @@
 
 #include "view/CLevelView.h"
 
-#include "app/CFileDialog.h"
-#include "app/CMessageBox.h"
-#include "app/ResourceIds.h"
 #include "check/Exporter.h"
 #include "check/ValidationLogFile.h"
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "level/LevelFile.h"
+#include "services/CFileDialog.h"
+#include "services/CMessageBox.h"
+#include "services/ResourceIds.h"
 
 #include <QFile>
 
-namespace {
-
 using namespace ResourceId;
+
+namespace {
 
 // The tile map every loaded level is shown with, from the current folder.
 const char* const kTileMapName = "tilemap.bmp";
@@ -39,60 +39,6 @@ CFileDialog LevelFileDialog(bool open, const LevelData& level, QWidget* owner) {
 }
 
 } // namespace
-
-bool CLevelView::OnDocumentCommand(int id) {
-    switch (id) {
-    case kCmdNew:
-        OnFileNew();
-        return true;
-    case kCmdOpen:
-        OnFileOpen();
-        return true;
-    case kCmdSave:
-        OnFileSave();
-        return true;
-    case kCmdSaveAs:
-        OnFileSaveAs();
-        return true;
-    case kCmdProperties:
-        OnEditProperties();
-        return true;
-    case kCmdStrings:
-        OnEditStrings();
-        return true;
-    case kCmdScripts:
-        OnEditScripts();
-        return true;
-    case kCmdExport:
-        OnFileExport();
-        return true;
-    case kCmdValidate:
-        OnValidate();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CLevelView::OnUpdateDocumentCommand(CCmdUI& ui) {
-    switch (ui.id) {
-    case kCmdNew:
-    case kCmdOpen:
-        ui.Enable(true);
-        return true;
-    case kCmdSave:
-    case kCmdSaveAs:
-    case kCmdProperties:
-    case kCmdStrings:
-    case kCmdScripts:
-    case kCmdExport:
-    case kCmdValidate:
-        ui.Enable(level.isOpen);
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool CLevelView::QueryCloseLevel() {
     if (!level.isOpen || !level.isModified)
@@ -139,6 +85,7 @@ void CLevelView::OnFileNew() {
         backgroundPalette.show();
     RefreshScrollBars();
     update();
+    emit stateChanged();
 }
 
 void CLevelView::OnFileOpen() {
@@ -159,6 +106,7 @@ void CLevelView::OnFileOpen() {
     level.isModified = false;
     level.isOpen = true;
     RefreshScrollBars();
+    emit stateChanged();
 }
 
 void CLevelView::OnFileSave() {
@@ -168,10 +116,12 @@ void CLevelView::OnFileSave() {
         OnFileSaveAs();
         return;
     }
-    if (SaveLevelFile(FromNativePath(level.filePath)))
+    if (SaveLevelFile(FromNativePath(level.filePath))) {
         level.isModified = false;
-    else
+        emit stateChanged();
+    } else {
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
+    }
 }
 
 void CLevelView::OnFileSaveAs() {
@@ -183,6 +133,7 @@ void CLevelView::OnFileSaveAs() {
     if (SaveLevelFile(dialog.GetPathName())) {
         level.filePath = ToNativePath(dialog.GetPathName());
         level.isModified = false;
+        emit stateChanged();
     } else {
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
     }
@@ -228,14 +179,17 @@ void CLevelView::OnEditProperties() {
     level.isModified = true;
     for (std::size_t i = 0; i < level.playersAllowed.size(); ++i)
         level.playersAllowed[i] = dialog.playerChecks[i] == 1 ? 1 : 0;
+    emit stateChanged();
 }
 
 void CLevelView::OnEditStrings() {
     stringsDialog.DoModal(this);
     level.isModified = true;
+    emit stateChanged();
 }
 
 void CLevelView::OnEditScripts() {
     scriptsDialog.DoModal(this);
     level.isModified = true;
+    emit stateChanged();
 }

@@ -26,6 +26,7 @@ std::optional<CLevelView::Cell> CLevelView::CellFromPoint(int x, int y) const {
 void CLevelView::LevelEdited() {
     level.isModified = true;
     update();
+    emit stateChanged();
 }
 
 void CLevelView::OnLeftButtonDown(const QPoint& point, bool shift) {

@@ -72,6 +72,16 @@ QPoint CTilePalette::TilePosition(int index) {
     return {kMargin + (index % kColumns) * kPitch, kMargin + (index / kColumns) * kPitch};
 }
 
+void CTilePalette::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit visibilityChanged(true);
+}
+
+void CTilePalette::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit visibilityChanged(false);
+}
+
 void CTilePalette::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));

@@ -37,7 +37,13 @@ public:
     TileStrip* const strip;
     int selected = 0;
 
+signals:
+    // The window was shown or hidden.
+    void visibilityChanged(bool visible);
+
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -95,6 +95,156 @@ WholeCellsPainter WholeCellsPainterFor(const Geometry& size) {
     }
 }
 
+Geometry GeometryOf(int cellWidth) {
+    const int elementWidth = ElementExtent(cellWidth);
+    return {cellWidth, elementWidth, cellWidth - elementWidth};
+}
+
+// The client line y of the target.
+quint32* TargetLine(const Target& target, int y) {
+    return target.bits + (qsizetype(target.origin.y()) + y) * target.stride + target.origin.x();
+}
+
+// Fills the pixels from x = left to right - 1 on the lines from top to bottom - 1.
+void FillLines(const Target& target, int left, int right, int top, int bottom, quint32 pixel) {
+    for (int y = top; y < bottom; ++y)
+        std::fill(TargetLine(target, y) + left, TargetLine(target, y) + right, pixel);
+}
+
+// Where the cells of one paint lie in the client area and which of them
+// reach into the clip. Cell indices run from the first visible column and
+// row; integer division rounds toward zero and no dividend is negative.
+struct CellLayout {
+    // The map cell shown at the client's top-left corner.
+    int firstColumn;
+    int firstRow;
+    // Client position of that cell's top-left corner, -(cell size - 1) to 0.
+    int originX;
+    int originY;
+    // Client x and y just past the map, within the clip.
+    int mapRight;
+    int mapBottom;
+    // The cells a paint visits that reach into the clip: columns
+    // columnBegin to columnEnd - 1, rows rowBegin to rowEnd - 1.
+    int columnBegin;
+    int columnEnd;
+    int rowBegin;
+    int rowEnd;
+
+    int VisibleColumns() const { return std::max(columnEnd - columnBegin, 0); }
+};
+
+CellLayout LayOutCells(const Scene& scene, const QSize& clientSize, const QRect& clip) {
+    const LevelData& level = *scene.level;
+    const int cellWidth = scene.cellWidth;
+    const int cellHeight = scene.cellHeight;
+    CellLayout layout;
+    layout.firstColumn = scene.scrollX / cellWidth;
+    layout.firstRow = scene.scrollY / cellHeight;
+    layout.originX = layout.firstColumn * cellWidth - scene.scrollX;
+    layout.originY = layout.firstRow * cellHeight - scene.scrollY;
+    // A paint visits two more cells than fit, cut at the map's edge.
+    const int visitedColumns =
+        std::min(clientSize.width() / cellWidth + 2, std::max(level.width - layout.firstColumn, 0));
+    const int visitedRows =
+        std::min(clientSize.height() / cellHeight + 2, std::max(level.height - layout.firstRow, 0));
+    const std::int64_t mapRight = std::int64_t(level.width) * cellWidth - scene.scrollX;
+    const std::int64_t mapBottom = std::int64_t(level.height) * cellHeight - scene.scrollY;
+    layout.mapRight = int(std::clamp<std::int64_t>(mapRight, clip.left(), clip.right() + 1));
+    layout.mapBottom = int(std::clamp<std::int64_t>(mapBottom, clip.top(), clip.bottom() + 1));
+    // The origin is at most 0, so these divisions round down.
+    layout.columnBegin = (clip.left() - layout.originX) / cellWidth;
+    layout.columnEnd =
+        std::min(visitedColumns, (layout.mapRight - 1 - layout.originX) / cellWidth + 1);
+    layout.rowBegin = (clip.top() - layout.originY) / cellHeight;
+    layout.rowEnd = std::min(visitedRows, (layout.mapBottom - 1 - layout.originY) / cellHeight + 1);
+    return layout;
+}
+
+// What every cell row of one paint shares.
+struct RowPainter {
+    const Target& target;
+    const CellLayout& layout;
+    Geometry size;
+    int cellHeight;
+    // The first pixel line of an element inside its cell.
+    int elementTop;
+    bool showGrid;
+    int clipLeft;
+    int clipTop;
+    // Client x of the first visible column.
+    int firstX;
+    // The visible columns painted whole: the ones the clip cuts at its left
+    // and right edges are painted in part. Cells narrower than an element
+    // (no zoom makes them) all go the careful way.
+    int wholeBegin;
+    int wholeEnd;
+    WholeCellsPainter paintWholeCells;
+
+    RowPainter(const Scene& scene, const Target& paintTarget, const CellLayout& cellLayout,
+               const QRect& clip)
+        : target(paintTarget), layout(cellLayout), size(GeometryOf(scene.cellWidth)),
+          cellHeight(scene.cellHeight),
+          elementTop(scene.cellHeight - ElementExtent(scene.cellHeight)), showGrid(scene.showGrid),
+          clipLeft(clip.left()), clipTop(clip.top()),
+          firstX(layout.originX + layout.columnBegin * size.cellWidth),
+          paintWholeCells(WholeCellsPainterFor(size)) {
+        const int visible = layout.VisibleColumns();
+        wholeBegin = size.elementLeft < 0 ? visible : firstX < clipLeft ? 1 : 0;
+        const bool lastCut = layout.originX + layout.columnEnd * size.cellWidth > layout.mapRight;
+        wholeEnd = std::max(wholeBegin, lastCut ? visible - 1 : visible);
+    }
+
+    // The pixel lines of cell row `row` inside the clip; cells holds the
+    // tiles of its visible columns.
+    void PaintRow(int row, const std::vector<CellTiles>& cells) const {
+        const int cellTop = layout.originY + row * cellHeight;
+        const int lineEnd = std::min(cellTop + cellHeight, layout.mapBottom);
+        for (int y = std::max(cellTop, clipTop); y < lineEnd; ++y) {
+            quint32* destination = TargetLine(target, y);
+            const int cellLine = y - cellTop;
+            if (showGrid && cellLine == cellHeight - 1)
+                std::fill(destination + clipLeft, destination + layout.mapRight, kBlackPixel);
+            else
+                PaintLine(destination, cellLine, cells);
+        }
+    }
+
+    void PaintLine(quint32* destination, int cellLine, const std::vector<CellTiles>& cells) const {
+        const int elementLine = cellLine - elementTop;
+        const int visible = int(cells.size());
+        for (int i = 0; i < wholeBegin; ++i)
+            PaintCutCell(destination, i, cellLine, elementLine, cells);
+        paintWholeCells(destination, firstX + wholeBegin * size.cellWidth, wholeEnd - wholeBegin,
+                        cells.data() + wholeBegin, cellLine, elementLine, showGrid, size);
+        for (int i = wholeEnd; i < visible; ++i)
+            PaintCutCell(destination, i, cellLine, elementLine, cells);
+    }
+
+    void PaintCutCell(quint32* destination, int i, int cellLine, int elementLine,
+                      const std::vector<CellTiles>& cells) const {
+        const int x = firstX + i * size.cellWidth;
+        PaintCellPart(destination, x, std::max(x, clipLeft),
+                      std::min(x + size.cellWidth, layout.mapRight), cells[std::size_t(i)],
+                      cellLine, elementLine, showGrid, size);
+    }
+};
+
+// The tiles of the visible columns of cell row `row`.
+void GatherRowTiles(const Scene& scene, const CellLayout& layout, int row,
+                    std::vector<CellTiles>& cells) {
+    const LevelData& level = *scene.level;
+    const int mapRow = layout.firstRow + row;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int mapColumn = layout.firstColumn + layout.columnBegin + int(i);
+        const int tile = level.background[mapColumn][mapRow];
+        const int element = level.foreground[mapColumn][mapRow];
+        cells[i] = {scene.background.IsEmpty() ? nullptr : scene.background.Tile(tile),
+                    element == 0 || scene.elements.IsEmpty() ? nullptr
+                                                             : scene.elements.Tile(element)};
+    }
+}
+
 } // namespace
 
 int ElementExtent(int cellExtent) {
@@ -105,95 +255,26 @@ void Paint(const Scene& scene, const QSize& clientSize, const Target& target) {
     const QRect clip = target.clip & QRect(QPoint(0, 0), clientSize);
     if (clip.isEmpty())
         return;
-    const int left = clip.left();
-    const int right = clip.right() + 1;
-    const int top = clip.top();
-    const int bottom = clip.bottom() + 1;
-    const auto line = [&target](int y) {
-        return target.bits + (qsizetype(target.origin.y()) + y) * target.stride + target.origin.x();
-    };
-
-    const LevelData& level = *scene.level;
-    if (!level.isOpen) {
-        for (int y = top; y < bottom; ++y)
-            std::fill(line(y) + left, line(y) + right, kWhitePixel);
+    const int clipRight = clip.right() + 1;
+    const int clipBottom = clip.bottom() + 1;
+    if (!scene.level->isOpen) {
+        FillLines(target, clip.left(), clipRight, clip.top(), clipBottom, kWhitePixel);
         return;
     }
 
-    const int cw = scene.cellWidth;
-    const int ch = scene.cellHeight;
-    const int firstCol = scene.scrollX / cw;
-    const int firstRow = scene.scrollY / ch;
-    const int x0 = firstCol * cw - scene.scrollX;
-    const int y0 = firstRow * ch - scene.scrollY;
-    // The cells a paint visits: two more than fit, cut at the map's edge.
-    const int nCols = std::min(clientSize.width() / cw + 2, std::max(level.width - firstCol, 0));
-    const int nRows = std::min(clientSize.height() / ch + 2, std::max(level.height - firstRow, 0));
-    const std::int64_t mapRight = std::int64_t(level.width) * cw - scene.scrollX;
-    const std::int64_t mapBottom = std::int64_t(level.height) * ch - scene.scrollY;
-    // The clip's part of the map; everything right of or below it is white.
-    const int cellsRight = int(std::clamp<std::int64_t>(mapRight, left, right));
-    const int cellsBottom = int(std::clamp<std::int64_t>(mapBottom, top, bottom));
-
-    const int fgW = ElementExtent(cw);
-    const int fgH = ElementExtent(ch);
-    const Geometry size{cw, fgW, cw - fgW};
-    const int fgTop = ch - fgH;
-    const WholeCellsPainter paintWholeCells = WholeCellsPainterFor(size);
-
-    // Only the cells that reach into the clip; x0 and y0 are at most 0, so
-    // the divisions round down.
-    const int colBegin = (left - x0) / cw;
-    const int colEnd = std::min(nCols, (cellsRight - 1 - x0) / cw + 1);
-    const int rowBegin = (top - y0) / ch;
-    const int rowEnd = std::min(nRows, (cellsBottom - 1 - y0) / ch + 1);
-    const int visibleCols = std::max(colEnd - colBegin, 0);
-    // Cells cut by the clip's left and right edges are painted in part.
-    // Cells narrower than an element (no zoom makes them) all go the
-    // careful way.
-    const int firstX = x0 + colBegin * cw;
-    const int wholeBegin = size.elementLeft < 0 ? visibleCols : firstX < left ? 1 : 0;
-    const int wholeEnd =
-        std::max(wholeBegin, x0 + colEnd * cw > cellsRight ? visibleCols - 1 : visibleCols);
-
-    std::vector<CellTiles> cells(static_cast<std::size_t>(visibleCols));
-    for (int r = rowBegin; r < rowEnd && left < cellsRight; ++r) {
-        const int cellTop = y0 + r * ch;
-        for (int i = 0; i < visibleCols; ++i) {
-            const int column = firstCol + colBegin + i;
-            const int tile = level.background[column][firstRow + r];
-            const int element = level.foreground[column][firstRow + r];
-            cells[std::size_t(i)] = {
-                scene.background.IsEmpty() ? nullptr : scene.background.Tile(tile),
-                element == 0 || scene.elements.IsEmpty() ? nullptr : scene.elements.Tile(element)};
-        }
-        const int yEnd = std::min(cellTop + ch, cellsBottom);
-        for (int y = std::max(cellTop, top); y < yEnd; ++y) {
-            quint32* destination = line(y);
-            const int v = y - cellTop;
-            if (scene.showGrid && v == ch - 1) {
-                std::fill(destination + left, destination + cellsRight, kBlackPixel);
-                continue;
-            }
-            const int elementLine = v - fgTop;
-            const auto paintPart = [&](int i) {
-                const int x = firstX + i * cw;
-                PaintCellPart(destination, x, std::max(x, left), std::min(x + cw, cellsRight),
-                              cells[std::size_t(i)], v, elementLine, scene.showGrid, size);
-            };
-            for (int i = 0; i < wholeBegin; ++i)
-                paintPart(i);
-            paintWholeCells(destination, firstX + wholeBegin * cw, wholeEnd - wholeBegin,
-                            cells.data() + wholeBegin, v, elementLine, scene.showGrid, size);
-            for (int i = wholeEnd; i < visibleCols; ++i)
-                paintPart(i);
+    const CellLayout layout = LayOutCells(scene, clientSize, clip);
+    if (clip.left() < layout.mapRight) {
+        const RowPainter painter(scene, target, layout, clip);
+        std::vector<CellTiles> cells(static_cast<std::size_t>(layout.VisibleColumns()));
+        for (int row = layout.rowBegin; row < layout.rowEnd; ++row) {
+            GatherRowTiles(scene, layout, row, cells);
+            painter.PaintRow(row, cells);
         }
     }
 
-    for (int y = top; y < cellsBottom; ++y)
-        std::fill(line(y) + cellsRight, line(y) + right, kWhitePixel);
-    for (int y = cellsBottom; y < bottom; ++y)
-        std::fill(line(y) + left, line(y) + right, kWhitePixel);
+    // Everything right of and below the map is white.
+    FillLines(target, layout.mapRight, clipRight, clip.top(), layout.mapBottom, kWhitePixel);
+    FillLines(target, clip.left(), clipRight, layout.mapBottom, clipBottom, kWhitePixel);
 }
 
 } // namespace MapRaster

@@ -1,8 +1,8 @@
 #include "view/TileStrip.h"
 
-#include "app/CMessageBox.h"
-#include "app/ImageFile.h"
-#include "app/ResourceIds.h"
+#include "services/CMessageBox.h"
+#include "services/ImageFile.h"
+#include "services/ResourceIds.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,20 +1,22 @@
 #include "app/CAboutDlg.h"
-#include "app/CResources.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "dialogs/CNewLevelDlg.h"
-#include "dialogs/CScriptsDlg.h"
-#include "dialogs/CStringsDlg.h"
+#include "dialogs/CSlotTextDlg.h"
 #include "dialogs/DialogUnits.h"
+#include "dialogs/LevelText.h"
+#include "services/CResources.h"
 #include "support/ShellTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace shelltest;
@@ -141,6 +143,30 @@ private slots:
         });
     }
 
+    // One template in a fixed font, against sizes worked out by hand: 11
+    // pixel DejaVu Sans gives base units of 7 x 13 pixels (its 52 letters
+    // are 353 pixels wide), so 210 x 166 dialog units are 368 x 270 pixels.
+    void propertiesTemplateInAFixedFont() {
+        const auto restoreFont =
+            qScopeGuard([previous = QApplication::font()] { QApplication::setFont(previous); });
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+        QApplication::setFont(font);
+        const DialogBaseUnits units = DialogBaseUnits::ForFont(font);
+        QCOMPARE(units.x, 7);
+        QCOMPARE(units.y, 13);
+
+        CLevelPropertiesDlg properties;
+        Run(properties, [](CDialog& dialog) {
+            QCOMPARE(dialog.window()->size(), QSize(368, 270));
+            // Description at (7, 41), 196 x 73; OK at (46, 145), 50 x 14.
+            QCOMPARE(dialog.GetDlgItem(1005)->geometry(), QRect(12, 67, 343, 119));
+            QCOMPARE(dialog.GetDlgItem(CDialog::IDOK)->geometry(), QRect(81, 236, 88, 23));
+        });
+    }
+
     void aboutBoxShowsIconVersionAndOk() {
         CAboutDlg about;
         const int result = Run(about, [](CDialog& dialog) {
@@ -221,6 +247,9 @@ private slots:
             QCOMPARE(title->text().size(), 40);
             Click(dialog, CDialog::IDOK);
             QCOMPARE(messages.shown, std::vector<int>{61716});
+            QCOMPARE(messages.requests[0].caption, QStringLiteral("Tessel"));
+            QCOMPARE(messages.requests[0].text,
+                     QStringLiteral("Please enter no more than 32 characters."));
             QVERIFY(dialog.window()->isVisible());
             QCOMPARE(dialog.window()->focusWidget(), title);
             title->end(false);
@@ -243,7 +272,7 @@ private slots:
     void stringsCancelDropsOnlyTheShownSlot() {
         LevelData level;
         level.strings[5] = "five";
-        CStringsDlg strings(level);
+        CSlotTextDlg strings(CSlotTextDlg::kStringsTemplate, level.strings);
         const int result = Run(strings, [](CDialog& dialog) {
             CheckSlotNames(dialog, 32, "String 0", "String 31");
             Type(Item<QPlainTextEdit>(dialog, 1009), QStringLiteral("zero"));
@@ -271,7 +300,7 @@ private slots:
     void scriptsOkStoresTheShownSlot() {
         LevelData level;
         level.scripts[15] = "hidden";
-        CScriptsDlg scripts(level);
+        CSlotTextDlg scripts(CSlotTextDlg::kScriptsTemplate, level.scripts);
         const int result = Run(scripts, [](CDialog& dialog) {
             CheckSlotNames(dialog, 15, "Script 1", "Script 15");
             PickSlot(dialog, 2);
@@ -298,7 +327,7 @@ private slots:
         level.strings[0] = "lone\nfeed and lone\rreturn and \r\n pair";
         level.strings[1] = all;
         level.strings[2] = "x";
-        CStringsDlg strings(level);
+        CSlotTextDlg strings(CSlotTextDlg::kStringsTemplate, level.strings);
         Run(strings, [](CDialog& dialog) {
             PickSlot(dialog, 1);
             PickSlot(dialog, 2);
@@ -311,6 +340,43 @@ private slots:
         QCOMPARE(level.strings[0], std::string("lone\nfeed and lone\rreturn and \r\n pair"));
         QCOMPARE(level.strings[1], all);
         QCOMPARE(level.strings[2], std::string("x?\x80"));
+    }
+
+    // What the controls hold becomes level bytes: CR LF for a line feed of
+    // a multi-line box, "?" for a character windows-1252 lacks, and nothing
+    // for U+0000, which would end the text in the level file.
+    void displayTextsBecomeLevelBytes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("multiLine");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("line feed, multi-line") << "a\nb" << true << QByteArray("a\r\nb");
+        QTest::newRow("line feed, one line") << "a\nb" << false << QByteArray("a\nb");
+        QTest::newRow("euro and e acute")
+            << QString::fromUtf8("€é") << false << QByteArray("\x80\xe9");
+        QTest::newRow("not in windows-1252")
+            << QString::fromUtf8("łx") << false << QByteArray("?x");
+        QTest::newRow("U+0000") << QString(QChar(u'a')) + QChar(0) + QChar(u'b') << false
+                                << QByteArray("ab");
+        QTest::newRow("only U+0000") << QString(QChar(0)) << true << QByteArray();
+    }
+    void displayTextsBecomeLevelBytes() {
+        QFETCH(QString, text);
+        QFETCH(bool, multiLine);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(QByteArray::fromStdString(LevelText::FromDisplay(text, multiLine)), bytes);
+    }
+
+    // A U+0000 that reaches a box (pasted, or from an input method) is
+    // dropped from the text it ends up in.
+    void typedNulIsDropped() {
+        CLevelPropertiesDlg properties;
+        Run(properties, [](CDialog& dialog) {
+            Item<QLineEdit>(dialog, 1004)->insert(QStringLiteral("a") + QChar(0) + QChar(u'b'));
+            Item<QPlainTextEdit>(dialog, 1005)->insertPlainText(QString(QChar(0)) + u'c');
+            Click(dialog, CDialog::IDOK);
+        });
+        QCOMPARE(properties.title, std::string("ab"));
+        QCOMPARE(properties.description, std::string("c"));
     }
 
     void newLevelDialogHoldsNewParameters() {
@@ -331,13 +397,16 @@ private slots:
     void newLevelDialogRefusesBadSizes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("message");
-        QTest::newRow("not a number") << "abc" << 61712;
-        QTest::newRow("zero") << "0" << 61714;
-        QTest::newRow("too large") << "1025" << 61714;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not a number") << "abc" << 61712 << "Please enter an integer.";
+        QTest::newRow("zero") << "0" << 61714 << "Please enter an integer between 1 and 1024.";
+        QTest::newRow("too large")
+            << "1025" << 61714 << "Please enter an integer between 1 and 1024.";
     }
     void newLevelDialogRefusesBadSizes() {
         QFETCH(QString, typed);
         QFETCH(int, message);
+        QFETCH(QString, text);
         MessageScript messages;
         CNewLevelDlg newLevel;
         Run(newLevel, [&](CDialog& dialog) {
@@ -350,6 +419,8 @@ private slots:
             Type(width, typed);
             Click(dialog, CDialog::IDOK);
             QCOMPARE(messages.shown, std::vector<int>{message});
+            QCOMPARE(messages.requests[0].caption, QStringLiteral("Tessel"));
+            QCOMPARE(messages.requests[0].text, text);
             QVERIFY(dialog.window()->isVisible());
             QCOMPARE(dialog.window()->focusWidget(), width);
             width->clear();

@@ -147,6 +147,10 @@ private slots:
         files.answers = {saved};
         QVERIFY(frame->RouteCommand(kCmdOpen));
         QCOMPARE(messages.shown, std::vector<int>{61204});
+        QCOMPARE(messages.requests[0].caption, QStringLiteral("Tessel"));
+        QCOMPARE(messages.requests[0].text,
+                 QStringLiteral("Would you like to save the current level?"));
+        QVERIFY(messages.requests[0].buttons == MessageButtons::YesNoCancel);
         const FileRequest& open = files.requests.back();
         QVERIFY(open.open);
         QCOMPARE(open.defaultExtension, QStringLiteral("gvl"));
@@ -160,6 +164,22 @@ private slots:
 
         QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(ReadFile(saved), written);
+    }
+
+    // Open as the first command of the run installs the level as New does:
+    // the background palette appears, fitted to the tiles, and the level
+    // commands become available without a menu being opened.
+    void openAsTheFirstCommandShowsTheBackgroundPalette() {
+        FileDialogScript files;
+        QVERIFY(!view->backgroundPalette.isVisible());
+        QVERIFY(!frame->Action(kCmdSave)->isEnabled());
+        files.answers = {CopySample(QStringLiteral("sample.gvl"))};
+        QVERIFY(frame->RouteCommand(kCmdOpen));
+        QVERIFY(view->level.isOpen);
+        QVERIFY(view->backgroundPalette.isVisible());
+        QCOMPARE(view->backgroundPalette.height(), CTilePalette::kPitch + CTilePalette::kMargin);
+        QVERIFY(frame->Action(kCmdSave)->isEnabled());
+        QVERIFY(frame->Action(kCmdBackgroundPalette)->isChecked());
     }
 
     // A level opened, looked at in every dialog (OK, nothing typed) and saved

@@ -3,6 +3,7 @@
 
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tiletest;
@@ -459,20 +460,26 @@ void TestLevelView::dragPaintsWhileCapturedAlsoLeftOfTheMap() {
     QCOMPARE(view->level.background[5][5], 0);
 }
 
+// Every edit marks the level modified and is announced; what changes no
+// cell and marks nothing is not.
 void TestLevelView::modifiedFlagRules() {
     OpenTestLevel(*view, 4, 4, QSize(64, 64));
+    QSignalSpy announced(view, &CLevelView::stateChanged);
     view->backgroundPalette.selected = 0;
     QVERIFY(!view->level.isModified);
     // A press on a cell that already holds the tile still marks the level.
     Press(*view, {3, 3});
     QVERIFY(view->level.isModified);
+    QCOMPARE(announced.count(), 1);
     view->level.isModified = false;
     Move(*view, {5, 5});
     Move(*view, {20, 5});
     QVERIFY(!view->level.isModified);
+    QCOMPARE(announced.count(), 1);
     view->backgroundPalette.selected = 1;
     Move(*view, {21, 6});
     QVERIFY(view->level.isModified);
+    QCOMPARE(announced.count(), 2);
     Release(*view, {21, 6});
 
     // Presses off the map change nothing.
@@ -480,12 +487,16 @@ void TestLevelView::modifiedFlagRules() {
     Press(*view, {70, 70}, Qt::RightButton);
     Press(*view, {70, 70}, Qt::LeftButton, Qt::ShiftModifier);
     QVERIFY(!view->level.isModified);
+    QCOMPARE(announced.count(), 2);
 
     // A fill onto the same tile changes no cell but marks the level.
     const CellLayer before = view->level.background;
     Press(*view, {20, 5}, Qt::LeftButton, Qt::ShiftModifier);
     QVERIFY(view->level.isModified);
     QVERIFY(view->level.background == before);
+    QCOMPARE(announced.count(), 3);
+    Press(*view, {20, 5}, Qt::RightButton);
+    QCOMPARE(announced.count(), 4);
 }
 
 void TestLevelView::shiftPressFillsTheRegion() {

@@ -1,8 +1,9 @@
 #include "app/CCommandRouter.h"
 #include "app/CEditorApp.h"
-#include "app/CFileDialog.h"
 #include "app/CMainFrame.h"
-#include "app/CStringTable.h"
+#include "app/LockKeys.h"
+#include "services/CFileDialog.h"
+#include "services/CStringTable.h"
 #include "support/ShellTestSupport.h"
 
 #include <QAction>
@@ -28,31 +29,19 @@ using namespace shelltest;
 
 namespace {
 
-// A stand-in target: handles the ids it is given, with a fixed state, and
-// records what reaches it.
+// A stand-in target: a table of the ids it is given, all with one fixed
+// state, whose handlers record what reaches them.
 class CStandIn : public CCommandTarget {
 public:
-    CStandIn(std::vector<int> handledIds, bool enabled) : ids(std::move(handledIds)), on(enabled) {}
-
-    bool OnCommand(int id) override {
-        if (!Handles(id))
-            return false;
-        executed.push_back(id);
-        return true;
-    }
-    bool OnUpdateCommand(CCmdUI& ui) override {
-        if (!Handles(ui.id))
-            return false;
-        ui.Enable(on);
-        return true;
+    CStandIn(const std::vector<int>& ids, bool enabled) {
+        std::vector<CCommandEntry> table;
+        for (const int id : ids)
+            table.push_back({id, CCommandEntry::EnabledWhile([enabled] { return enabled; }),
+                             [this, id] { executed.push_back(id); }});
+        SetCommands(std::move(table));
     }
 
     std::vector<int> executed;
-
-private:
-    bool Handles(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-    std::vector<int> ids;
-    bool on;
 };
 
 struct MenuEntry {
@@ -134,6 +123,49 @@ private slots:
         router.SetTargets({&blocker, &doer});
         QVERIFY(!router.Execute(5));
         QVERIFY(doer.executed.empty() && blocker.executed.empty());
+        // Offered directly, a disabled command is taken and not carried out.
+        QVERIFY(blocker.OnCommand(5));
+        QVERIFY(blocker.executed.empty());
+        QVERIFY(!blocker.OnCommand(6));
+    }
+
+    // The view announces every change of its state, and the frame's items
+    // and buttons follow at once, without a menu being opened.
+    void itemsFollowTheViewsAnnouncements() {
+        TempCurrentFolder folder;
+        CLevelView& view = frame->levelView;
+        view.OnFileNew(); // not through the frame
+        QVERIFY(frame->Action(ResourceId::kCmdSave)->isEnabled());
+        QVERIFY(frame->Action(ResourceId::kCmdBackgroundPalette)->isChecked());
+        view.SetZoom(3);
+        QVERIFY(frame->Action(ResourceId::kCmdZoom3)->isChecked());
+        QVERIFY(!frame->Action(ResourceId::kCmdZoom1)->isChecked());
+        view.OnViewGrid();
+        QVERIFY(!frame->Action(ResourceId::kCmdGrid)->isChecked());
+        view.foregroundPalette.hide();
+        QVERIFY(!frame->Action(ResourceId::kCmdForegroundPalette)->isChecked());
+        view.backgroundPalette.hide();
+        QVERIFY(!frame->Action(ResourceId::kCmdBackgroundPalette)->isChecked());
+    }
+
+    // A pane shows its text while its key is locked, nothing while it is
+    // not, and its text greyed where the platform does not tell.
+    void lockKeyPanes_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("on") << int(LockKeys::State::On) << "NUM" << true;
+        QTest::newRow("off") << int(LockKeys::State::Off) << "" << true;
+        QTest::newRow("unknown") << int(LockKeys::State::Unknown) << "NUM" << false;
+    }
+    void lockKeyPanes() {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        const LockKeys::Pane pane =
+            LockKeys::PaneFor(LockKeys::State(state), QStringLiteral("NUM"));
+        QCOMPARE(pane.text, text);
+        QCOMPARE(pane.enabled, enabled);
     }
 
     void frameHasTitleIconAndTheViewAsItsPane() {

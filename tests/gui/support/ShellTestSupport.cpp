@@ -9,10 +9,31 @@
 
 namespace shelltest {
 
+namespace {
+
+// A test program that shows a message box no script answers would wait for
+// a click forever; it fails the running test at once instead, naming the box.
+MessageAnswer FailUnscriptedMessage(const MessageRequest& request) {
+    const QString failure =
+        QStringLiteral("unexpected message box \"%1\": \"%2\"").arg(request.caption, request.text);
+    QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+    return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+}
+
+// Every GUI test program links this file, so each starts with the failing
+// responder in place.
+[[maybe_unused]] const bool kUnscriptedMessagesFail = [] {
+    CMessageBox::SetResponder(FailUnscriptedMessage);
+    return true;
+}();
+
+} // namespace
+
 MessageScript::MessageScript() {
-    CMessageBox::SetResponder([this](int id, MessageButtons buttons) {
-        shown.push_back(id);
-        if (buttons == MessageButtons::Ok)
+    CMessageBox::SetResponder([this](const MessageRequest& request) {
+        shown.push_back(request.stringId);
+        requests.push_back(request);
+        if (request.buttons == MessageButtons::Ok)
             return MessageAnswer::Ok;
         if (answers.empty())
             return MessageAnswer::Cancel;
@@ -23,7 +44,7 @@ MessageScript::MessageScript() {
 }
 
 MessageScript::~MessageScript() {
-    CMessageBox::SetResponder({});
+    CMessageBox::SetResponder(FailUnscriptedMessage);
 }
 
 FileDialogScript::FileDialogScript() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CFileDialog.h"
-#include "app/CMessageBox.h"
 #include "dialogs/CDialog.h"
+#include "services/CFileDialog.h"
+#include "services/CMessageBox.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -14,9 +14,9 @@
 
 namespace shelltest {
 
-// Plays the user at every message box while alive: records each string id
-// and answers questions from a queue (Cancel when it runs dry), OK boxes
-// with OK.
+// Plays the user at every message box while alive: records each box and
+// answers questions from a queue (Cancel when it runs dry), OK boxes with
+// OK. Without a script, any message box fails the running test.
 class MessageScript {
 public:
     MessageScript();
@@ -24,7 +24,8 @@ public:
     MessageScript(const MessageScript&) = delete;
     MessageScript& operator=(const MessageScript&) = delete;
 
-    std::vector<int> shown;
+    std::vector<int> shown; // the string ids of the boxes, in order
+    std::vector<MessageRequest> requests;
     std::deque<MessageAnswer> answers;
 };
 

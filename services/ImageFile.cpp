@@ -1,4 +1,4 @@
-#include "app/ImageFile.h"
+#include "services/ImageFile.h"
 
 #include <QImageReader>
 

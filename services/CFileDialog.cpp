@@ -1,4 +1,4 @@
-#include "app/CFileDialog.h"
+#include "services/CFileDialog.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/CStringTable.h"
+#include "services/CStringTable.h"
 
 #include <QFile>
 #include <QHash>

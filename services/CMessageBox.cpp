@@ -1,6 +1,7 @@
-#include "app/CMessageBox.h"
+#include "services/CMessageBox.h"
 
-#include "app/CStringTable.h"
+#include "services/CStringTable.h"
+#include "services/ResourceIds.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,6 +11,18 @@ CMessageBox::Responder& CurrentResponder() {
     static CMessageBox::Responder responder;
     return responder;
 }
+
+MessageRequest Request(int stringId, const QStringList& arguments, MessageButtons buttons) {
+    MessageRequest request;
+    request.stringId = stringId;
+    request.caption = CStringTable::Get(ResourceId::kAppName);
+    request.text = CStringTable::Get(stringId);
+    for (const QString& argument : arguments)
+        request.text = request.text.arg(argument);
+    request.buttons = buttons;
+    return request;
+}
+
 } // namespace
 
 MessageAnswer CMessageBox::Show(int stringId, MessageButtons buttons, QWidget* parent) {
@@ -18,20 +31,17 @@ MessageAnswer CMessageBox::Show(int stringId, MessageButtons buttons, QWidget* p
 
 MessageAnswer CMessageBox::Show(int stringId, const QStringList& arguments, MessageButtons buttons,
                                 QWidget* parent) {
+    const MessageRequest request = Request(stringId, arguments, buttons);
     if (CurrentResponder())
-        return CurrentResponder()(stringId, buttons);
+        return CurrentResponder()(request);
 
-    const QString caption = CStringTable::Get(57344);
-    QString text = CStringTable::Get(stringId);
-    for (const QString& argument : arguments)
-        text = text.arg(argument);
     if (buttons == MessageButtons::Ok) {
-        QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+        QMessageBox::warning(parent, request.caption, request.text, QMessageBox::Ok);
         return MessageAnswer::Ok;
     }
     const auto answer = QMessageBox::question(
-        parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-        QMessageBox::Yes);
+        parent, request.caption, request.text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return MessageAnswer::Yes;
     if (answer == QMessageBox::No)

@@ -26,6 +26,13 @@ constexpr int kCmdForegroundPalette = 32776;
 constexpr int kCmdGrid = 32779;
 constexpr int kCmdAbout = 57664;
 
+// Texts of the shell.
+constexpr int kAppName = 57344;
+constexpr int kReady = 57345;
+constexpr int kIndicatorCaps = 59137;
+constexpr int kIndicatorNum = 59138;
+constexpr int kIndicatorScroll = 59139;
+
 // Message texts.
 constexpr int kSaveQuestion = 61204;
 constexpr int kNotABitmap = 61205;

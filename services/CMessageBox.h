@@ -10,12 +10,20 @@ class QWidget;
 enum class MessageButtons { Ok, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
+// One message box as it is about to be shown.
+struct MessageRequest {
+    int stringId = 0;
+    QString caption;
+    QString text; // with its placeholders filled in
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
 // Message boxes by string-table number, captioned with the application name
 // (string 57344, "Tessel"). Tests install a responder so that no modal
-// dialog runs; the responder also sees every message that is shown.
+// dialog runs; the responder sees every message as it would be shown.
 class CMessageBox {
 public:
-    using Responder = std::function<MessageAnswer(int stringId, MessageButtons buttons)>;
+    using Responder = std::function<MessageAnswer(const MessageRequest& request)>;
 
     static MessageAnswer Show(int stringId, MessageButtons buttons = MessageButtons::Ok,
                               QWidget* parent = nullptr);

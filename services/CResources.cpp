@@ -1,6 +1,6 @@
-#include "app/CResources.h"
+#include "services/CResources.h"
 
-#include "app/ImageFile.h"
+#include "services/ImageFile.h"
 
 #include <QFile>
 #include <QJsonArray>
