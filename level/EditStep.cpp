@@ -1,6 +1,5 @@
 #include "level/EditStep.h"
 
-#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -40,38 +39,8 @@ EditStep EditStep::CellEdits() {
     return EditStep(CellList{});
 }
 
-EditStep EditStep::Fill(int width, int height, const std::vector<std::uint64_t>& changed,
-                        std::uint8_t before, std::uint8_t after) {
-    FillRegion region;
-    region.height = height;
-    region.before = before;
-    region.after = after;
-    const std::size_t cells = std::size_t(width) * std::size_t(height);
-    std::size_t first = cells, last = 0; // first and one past the last set bit
-    for (std::size_t word = 0; word < changed.size() && word * 64 < cells; ++word)
-        if (changed[word] != 0) {
-            first = std::min(first, word * 64 + std::size_t(std::countr_zero(changed[word])));
-            last = word * 64 + 64 - std::size_t(std::countl_zero(changed[word]));
-        }
-    if (first >= cells || height == 0)
-        return EditStep(std::move(region));
-    region.firstColumn = int(first / std::size_t(height));
-    region.columnCount = int((std::min(last, cells) - 1) / std::size_t(height)) - region.firstColumn + 1;
-    const std::size_t offset = std::size_t(region.firstColumn) * std::size_t(height);
-    const std::size_t count = std::size_t(region.columnCount) * std::size_t(height);
-    // Copy the kept columns' bits word by word, shifted down to bit 0.
-    region.bits.assign((count + 63) / 64, 0);
-    const std::size_t shift = offset % 64;
-    for (std::size_t word = 0; word < region.bits.size(); ++word) {
-        const std::size_t source = offset / 64 + word;
-        std::uint64_t bits = changed[source] >> shift;
-        if (shift != 0 && source + 1 < changed.size())
-            bits |= changed[source + 1] << (64 - shift);
-        region.bits[word] = bits;
-    }
-    if (count % 64 != 0)
-        region.bits.back() &= (std::uint64_t(1) << (count % 64)) - 1;
-    return EditStep(std::move(region));
+EditStep EditStep::Fill(CellBitmap changed, std::uint8_t before, std::uint8_t after) {
+    return EditStep(FillRegion{std::move(changed), before, after});
 }
 
 EditStep EditStep::Texts(LevelTexts before, LevelTexts after) {
@@ -85,11 +54,13 @@ void EditStep::RecordCell(LevelLayer layer, int x, int y, std::uint8_t before, s
 }
 
 void EditStep::ApplyFill(LevelData& level, std::uint8_t value) const {
-    const FillRegion& region = std::get<FillRegion>(change);
-    std::uint8_t* cells =
-        level.background.data() + std::size_t(region.firstColumn) * std::size_t(region.height);
-    for (std::size_t word = 0; word < region.bits.size(); ++word)
-        for (std::uint64_t bits = region.bits[word]; bits != 0; bits &= bits - 1)
+    const CellBitmap& region = std::get<FillRegion>(change).changed;
+    if (region.empty())
+        return;
+    std::uint8_t* cells = level.background[region.firstColumn()];
+    const std::vector<std::uint64_t>& words = region.words();
+    for (std::size_t word = 0; word < words.size(); ++word)
+        for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1)
             cells[word * 64 + std::size_t(std::countr_zero(bits))] = value;
 }
 
@@ -120,7 +91,7 @@ std::size_t EditStep::ByteSize() const {
     if (const auto* list = std::get_if<CellList>(&change))
         bytes += list->changes.capacity() * sizeof(CellChange);
     else if (const auto* region = std::get_if<FillRegion>(&change))
-        bytes += region->bits.capacity() * sizeof(std::uint64_t);
+        bytes += region->changed.words().capacity() * sizeof(std::uint64_t);
     else if (const auto& texts = std::get<std::unique_ptr<TextChange>>(change))
         bytes += texts->before.ByteSize() + texts->after.ByteSize();
     return bytes;

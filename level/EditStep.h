@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/CellBitmap.h"
 #include "level/LevelData.h"
 
 #include <array>
@@ -33,11 +34,9 @@ class EditStep {
 public:
     // Cells changed one by one (a paint stroke, a right-click element).
     static EditStep CellEdits();
-    // A fill: the cells whose bit is set in changed (column-major over the
-    // whole layer, width x height bits) went from before to after. Only the
-    // columns that hold a set bit are kept.
-    static EditStep Fill(int width, int height, const std::vector<std::uint64_t>& changed,
-                         std::uint8_t before, std::uint8_t after);
+    // A fill of the background: the cells whose bit is set in changed (as
+    // FloodFillBackground reports them) went from before to after.
+    static EditStep Fill(CellBitmap changed, std::uint8_t before, std::uint8_t after);
     static EditStep Texts(LevelTexts before, LevelTexts after);
 
     // Adds a cell to a CellEdits step, in the order the edit made it. The
@@ -62,10 +61,7 @@ private:
         std::vector<CellChange> changes;
     };
     struct FillRegion {
-        int firstColumn = 0;
-        int columnCount = 0;
-        int height = 0;
-        std::vector<std::uint64_t> bits; // (x - firstColumn) * height + y
+        CellBitmap changed;
         std::uint8_t before = 0;
         std::uint8_t after = 0;
     };

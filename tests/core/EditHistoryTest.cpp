@@ -1,4 +1,5 @@
 #include "level/EditHistory.h"
+#include "level/FloodFill.h"
 
 #include <gtest/gtest.h>
 
@@ -102,45 +103,57 @@ TEST(EditHistory, SavedStateFollowsUndoAndRedo) {
     EXPECT_FALSE(history.IsAtSavedState());
 }
 
-// A fill step keeps one bit per cell of the columns it touched, and puts
-// back exactly the cells whose bit is set, at any bit offset.
-TEST(EditHistory, FillStepRestoresTheRegionFromItsBits) {
+// A fill step is what the fill reports it changed: undo puts back exactly
+// those cells, redo the fill's result, on ragged regions of odd sizes.
+TEST(EditHistory, FillStepRestoresWhatTheFillChanged) {
     std::mt19937 random(7);
     for (auto [width, height] : {std::pair{1, 1}, {1, 200}, {130, 1}, {17, 33}, {64, 64}, {70, 9}}) {
         LevelData level = Level(width, height);
         for (std::size_t i = 0; i < level.background.cellCount(); ++i)
-            level.background.data()[i] = std::uint8_t(random() % 3);
+            level.background.data()[i] = std::uint8_t(random() % 4 == 0 ? 3 : 1);
+        level.background[width / 2][height / 2] = 1;
         const LevelData before = level;
-        std::vector<std::uint64_t> bits((level.background.cellCount() + 63) / 64);
-        for (std::size_t i = 0; i < level.background.cellCount(); ++i)
-            if (level.background.data()[i] == 1 && random() % 4 != 0) {
-                bits[i / 64] |= std::uint64_t(1) << (i % 64);
-                level.background.data()[i] = 9;
-            }
+        CellBitmap changed;
+        ASSERT_GT(FloodFillBackground(level.background, width / 2, height / 2, 9, &changed), 0u);
         const LevelData after = level;
         EditHistory history;
         history.Clear(true);
-        history.Push(EditStep::Fill(width, height, bits, 1, 9));
+        history.Push(EditStep::Fill(std::move(changed), 1, 9));
         history.Undo(level);
         ExpectSameLevel(level, before);
         history.Redo(level);
         ExpectSameLevel(level, after);
     }
-    // Only the touched columns are kept.
-    std::vector<std::uint64_t> bits(4096 * 4096 / 64);
-    bits[4096 * 100 / 64] = 1;
-    EXPECT_LT(EditStep::Fill(4096, 4096, bits, 0, 1).ByteSize(), 1024u);
+    // A small fill in a large level keeps only its own columns.
+    LevelData large = Level(4096, 4096);
+    large.background[100][0] = 1;
+    large.background[100][1] = 1;
+    CellBitmap changed;
+    FloodFillBackground(large.background, 100, 0, 2, &changed);
+    EXPECT_LT(EditStep::Fill(std::move(changed), 1, 2).ByteSize(), 1024u);
 }
+
+namespace {
+
+// A fill of a whole side x side layer, as a bitmap of all its cells.
+EditStep WholeLayerFill(int side, std::uint8_t before, std::uint8_t after) {
+    CellBitmap all(0, side, side);
+    for (int x = 0; x < side; ++x)
+        for (int y = 0; y < side; y += 64)
+            all.StoreBits(x, y, ~std::uint64_t(0), 64);
+    return EditStep::Fill(std::move(all), before, after);
+}
+
+} // namespace
 
 TEST(EditHistory, KeepsWithinItsBoundDroppingTheOldestSteps) {
     const int side = 1024;
     LevelData level = Level(side, side);
-    const std::vector<std::uint64_t> all(std::size_t(side) * side / 64, ~std::uint64_t(0));
-    const std::size_t stepSize = EditStep::Fill(side, side, all, 0, 1).ByteSize();
+    const std::size_t stepSize = WholeLayerFill(side, 0, 1).ByteSize();
     EditHistory history(5 * stepSize);
     history.Clear(true);
     for (int i = 0; i < 20; ++i) {
-        history.Push(EditStep::Fill(side, side, all, std::uint8_t(i), std::uint8_t(i + 1)));
+        history.Push(WholeLayerFill(side, std::uint8_t(i), std::uint8_t(i + 1)));
         EXPECT_LE(history.ByteSize(), 5 * stepSize);
     }
     EXPECT_EQ(history.StepCount(), 5u);
@@ -154,7 +167,7 @@ TEST(EditHistory, KeepsWithinItsBoundDroppingTheOldestSteps) {
     EditHistory small(stepSize / 2);
     small.Clear(true);
     small.Push(Stroke(level, LevelLayer::Background, {{0, 0}}, 1));
-    small.Push(EditStep::Fill(side, side, all, 1, 2));
+    small.Push(WholeLayerFill(side, 1, 2));
     EXPECT_FALSE(small.CanUndo());
     EXPECT_EQ(small.ByteSize(), 0u);
     EXPECT_FALSE(small.IsAtSavedState());
