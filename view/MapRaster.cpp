@@ -13,6 +13,7 @@ namespace {
 
 constexpr quint32 kWhitePixel = 0xffffffffu;
 constexpr quint32 kBlackPixel = 0xff000000u;
+constexpr quint32 kMarkPixel = 0xffff0000u;
 
 void Copy(quint32* destination, const quint32* source, int count) {
     std::memcpy(destination, source, std::size_t(count) * sizeof(quint32));
@@ -245,7 +246,38 @@ void GatherRowTiles(const Scene& scene, const CellLayout& layout, int row,
     }
 }
 
+// The red outline of every marked visible cell: a frame along the cell's
+// edges, over tile, element and grid.
+void PaintMarks(const Scene& scene, const Target& target, const CellLayout& layout,
+                const QRect& clip) {
+    const CellBitmap& marks = *scene.marks;
+    const int cw = scene.cellWidth;
+    const int ch = scene.cellHeight;
+    const int t = MarkThickness(cw);
+    const int right = std::min(layout.mapRight, clip.right() + 1);
+    const int bottom = std::min(layout.mapBottom, clip.bottom() + 1);
+    auto fill = [&](int left, int top, int width, int height) {
+        FillLines(target, std::max(left, clip.left()), std::min(left + width, right),
+                  std::max(top, clip.top()), std::min(top + height, bottom), kMarkPixel);
+    };
+    for (int column = layout.columnBegin; column < layout.columnEnd; ++column)
+        for (int row = layout.rowBegin; row < layout.rowEnd; ++row) {
+            if (!marks.Contains(layout.firstColumn + column, layout.firstRow + row))
+                continue;
+            const int x = layout.originX + column * cw;
+            const int y = layout.originY + row * ch;
+            fill(x, y, cw, t);
+            fill(x, y + ch - t, cw, t);
+            fill(x, y + t, t, ch - 2 * t);
+            fill(x + cw - t, y + t, t, ch - 2 * t);
+        }
+}
+
 } // namespace
+
+int MarkThickness(int cellWidth) {
+    return std::max(cellWidth / 16, 1);
+}
 
 int ElementExtent(int cellExtent) {
     return std::max(cellExtent / 3, 16);
@@ -270,6 +302,8 @@ void Paint(const Scene& scene, const QSize& clientSize, const Target& target) {
             GatherRowTiles(scene, layout, row, cells);
             painter.PaintRow(row, cells);
         }
+        if (scene.marks != nullptr && !scene.marks->empty())
+            PaintMarks(scene, target, layout, clip);
     }
 
     // Everything right of and below the map is white.

@@ -2,6 +2,8 @@
 
 #include "view/ScaledTileCache.h"
 
+#include "level/CellBitmap.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -34,17 +36,24 @@ struct Scene {
     bool showGrid = true;
     ScaledTiles background;
     ScaledTiles elements;
+    // Cells outlined in red over everything else (the cells a failed
+    // validation named), or none.
+    const CellBitmap* marks = nullptr;
 };
 
 // An element's width (or height) in a cell of that width (or height): a
 // third, but at least 16 pixels.
 int ElementExtent(int cellExtent);
 
+// The width of a mark's outline in a cell of that width: one pixel per 16.
+int MarkThickness(int cellWidth);
+
 // Paints the client area of clientSize: every visible cell's tile, its
 // element flush with the cell's bottom-right corner, the grid on each
-// cell's last pixel column and row, and white right of and below the map
-// (all of it white without a level). An empty strip leaves the pixels its
-// tiles would cover as they were.
+// cell's last pixel column and row, the marked cells' red outlines along
+// their edges, and white right of and below the map (all of it white
+// without a level). An empty strip leaves the pixels its tiles would cover
+// as they were.
 void Paint(const Scene& scene, const QSize& clientSize, const Target& target);
 
 } // namespace MapRaster
