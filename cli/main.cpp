@@ -2,8 +2,10 @@
 #include "DescriptorBuffer.h"
 #include "Tesselc.h"
 #include "level/AtomicFile.h"
+#include "render/RenderCommand.h"
 
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -13,5 +15,7 @@ int main(int argc, char** argv) {
     std::ostream out(&standardOutput);
     Console console(std::cin, out, std::cerr, ::isatty(STDOUT_FILENO) == 1);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return Tesselc::Run(arguments, console, Tesselc::CoreCommands());
+    Tesselc::Commands commands = Tesselc::CoreCommands();
+    commands.push_back(std::make_unique<RenderCommand>());
+    return Tesselc::Run(arguments, console, std::move(commands));
 }

@@ -1,6 +1,6 @@
 #include "view/CLevelView.h"
 
-#include "view/MapRaster.h"
+#include "raster/MapRaster.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>

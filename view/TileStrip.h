@@ -1,6 +1,8 @@
 #pragma once
 
-#include "view/ScaledTileCache.h"
+#include "raster/ScaledTileCache.h"
+#include "raster/TileBitmap.h"
+#include "raster/TileRow.h"
 
 #include <QImage>
 #include <QString>
@@ -9,21 +11,23 @@ class QPainter;
 class QWidget;
 
 // A row of up to 256 tiles of 16 x 16 pixels, kept in the display's pixel
-// format so that a draw is one scaled copy without conversion.
+// format so that a draw is one scaled copy without conversion. Shows its
+// own load messages.
 class TileStrip {
 public:
-    static constexpr int kTileSize = 16;
-    static constexpr int kMaxTiles = 256;
+    static constexpr int kTileSize = TileRow::kTileSize;
+    static constexpr int kMaxTiles = TileRow::kMaxTiles;
     // The built-in foreground element bitmap.
     static constexpr int kElementsResource = 131;
 
     TileStrip() = default;
     virtual ~TileStrip() = default;
 
-    // Loads the tiles of a Windows bitmap file. Anything that is not a BMP
-    // (checked by its "BM" signature, whatever the file name) shows message
-    // 61205; a bitmap smaller than one tile shows 61206. On false the strip
-    // is unchanged. messageParent only places the message box.
+    // Loads the tiles of a Windows bitmap file. Anything that is not a whole
+    // BMP (checked by its content, whatever the file name: a FIFO or device
+    // is refused unread, a file that ends inside the bitmap is refused) shows
+    // message 61205; a bitmap smaller than one tile shows 61206. On false
+    // the strip is unchanged. messageParent only places the message box.
     bool LoadFromFile(const QString& path, QWidget* messageParent = nullptr);
 
     // Loads the tiles of a bitmap built into the program (131 is the only
@@ -51,5 +55,10 @@ public:
     int tileCount = 0;
 
 private:
+    // Takes the tiles of a successful read; shows the message a failed one
+    // calls for (61205 only where notABitmapShown) and returns false.
+    bool Take(TileBitmap::Result read, bool notABitmapShown, QWidget* messageParent);
+    TileRow Row() const { return {tiles, tileCount}; }
+
     mutable ScaledTileCache scaledCache;
 };

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "raster/TileRow.h"
+
 #include <QImage>
 
 #include <vector>
 
-class TileStrip;
-
-// One strip's tiles drawn at one size exactly as TileStrip::DrawTile draws
-// them, in 32-bit 0xffRRGGBB pixels (the layout of RGB32 and of opaque
+// One strip's tiles drawn at one size exactly as TileRow::Draw draws them, in 32-bit 0xffRRGGBB pixels (the layout of RGB32 and of opaque
 // ARGB32 pixels). The rows of each tile lie one after the other, so a tile
 // line is one row copy; the slot after the last tile holds the marker for
 // indices beyond the strip. Copies share the pixels.
@@ -15,8 +14,8 @@ class ScaledTiles {
 public:
     // No tiles: IsEmpty is true and Tile is never to be called.
     ScaledTiles() = default;
-    // Draws every tile of strip and the marker at width x height (both >= 1).
-    ScaledTiles(const TileStrip& strip, int width, int height);
+    // Draws every tile of row and the marker at width x height (both >= 1).
+    ScaledTiles(const TileRow& row, int width, int height);
 
     bool IsEmpty() const { return count == 0; }
     int Width() const { return tileWidth; }
@@ -41,8 +40,8 @@ private:
 // first use and all dropped when the strip's pixels change.
 class ScaledTileCache {
 public:
-    // Empty tiles for an empty strip or a size below 1 x 1.
-    ScaledTiles Get(const TileStrip& strip, int width, int height);
+    // Empty tiles for an empty row or a size below 1 x 1.
+    ScaledTiles Get(const TileRow& row, int width, int height);
 
 private:
     // A cell size and an element size per zoom are all the view asks for;

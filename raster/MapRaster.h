@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/ScaledTileCache.h"
+#include "raster/ScaledTileCache.h"
 
 #include "level/CellBitmap.h"
 

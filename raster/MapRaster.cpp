@@ -1,4 +1,4 @@
-#include "view/MapRaster.h"
+#include "raster/MapRaster.h"
 
 #include "level/LevelData.h"
 
