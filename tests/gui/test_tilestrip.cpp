@@ -2,11 +2,14 @@
 #include "support/TileTestSupport.h"
 #include "view/TileStrip.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 using namespace tiletest;
 
@@ -51,7 +54,13 @@ QImage GradientTile() {
 
 class TestTileStrip : public QObject {
     Q_OBJECT
+
+    // Tile maps made from the fixtures: cut short, and a FIFO.
+    QTemporaryDir made;
+    QString Made(const char* name) const { return made.filePath(QLatin1String(name)); }
+
 private slots:
+    void initTestCase();
     void loadsEveryBitmapKind_data();
     void loadsEveryBitmapKind();
     void loadsOneBitBitmap();
@@ -65,6 +74,31 @@ private slots:
     void drawMissingTileStaysInsideItsCell();
     void emptyStripDrawsNothing();
 };
+
+void TestTileStrip::initTestCase() {
+    QVERIFY(made.isValid());
+    // A bitmap the reader would decode only in part: the file ends in its
+    // header, in its pixels, or one byte before its last pixel.
+    const struct {
+        const char* from;
+        const char* name;
+        qint64 cutBy;
+    } cuts[] = {
+        {"tiles24.bmp", "cut-header.bmp", 3414 - 30},
+        {"tiles24.bmp", "cut-pixels.bmp", 1700},
+        {"tiles24.bmp", "cut-last-byte.bmp", 1},
+        {"tiles8rle.bmp", "cut-rle.bmp", 300},
+    };
+    for (const auto& cut : cuts) {
+        QFile source(Fixture(cut.from));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        QFile file(Made(cut.name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(bytes.left(bytes.size() - cut.cutBy)) > 0);
+    }
+    QCOMPARE(::mkfifo(QFile::encodeName(Made("fifo.bmp")).constData(), 0600), 0);
+}
 
 void TestTileStrip::loadsEveryBitmapKind_data() {
     QTest::addColumn<QString>("file");
@@ -151,6 +185,13 @@ void TestTileStrip::refusesBadFilesAndKeepsTheOldTiles_data() {
     QTest::newRow("text starting with BM") << Fixture("text.bmp") << 61205;
     QTest::newRow("missing file") << Fixture("no-such-file.bmp") << 61205;
     QTest::newRow("folder") << Fixture("") << 61205;
+    QTest::newRow("cut in the header") << Made("cut-header.bmp") << 61205;
+    QTest::newRow("cut in the pixels") << Made("cut-pixels.bmp") << 61205;
+    QTest::newRow("last byte missing") << Made("cut-last-byte.bmp") << 61205;
+    QTest::newRow("cut in the runs") << Made("cut-rle.bmp") << 61205;
+    // Refused unread: opening a FIFO without a writer would wait for one.
+    QTest::newRow("FIFO") << Made("fifo.bmp") << 61205;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << 61205;
 }
 
 void TestTileStrip::refusesBadFilesAndKeepsTheOldTiles() {
