@@ -321,3 +321,19 @@ TEST(DesignerGuide, ExplainsEveryMapMessage) {
                                 [&](const std::regex& t) { return std::regex_match(error, t); }))
             << "not in the guide: " << error;
 }
+
+// Every picture the guide shows is there: scripts/make-doc-images makes
+// them, the maps of the sample levels with tesselc render.
+TEST(DesignerGuide, EveryPictureItShowsIsThere) {
+    const std::string& guide = Guide();
+    const std::regex picture(R"(!\[[^\]]*\]\(([^)]+)\))");
+    std::vector<std::string> missing;
+    int shown = 0;
+    for (std::sregex_iterator it(guide.begin(), guide.end(), picture), end; it != end; ++it) {
+        ++shown;
+        if (!std::filesystem::is_regular_file(kSource / "docs" / (*it)[1].str()))
+            missing.push_back((*it)[1].str());
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(missing.empty()) << "pictures not in docs/: " << Joined(missing);
+}
