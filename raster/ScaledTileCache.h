@@ -6,10 +6,10 @@
 
 #include <vector>
 
-// One strip's tiles drawn at one size exactly as TileRow::Draw draws them, in 32-bit 0xffRRGGBB pixels (the layout of RGB32 and of opaque
-// ARGB32 pixels). The rows of each tile lie one after the other, so a tile
-// line is one row copy; the slot after the last tile holds the marker for
-// indices beyond the strip. Copies share the pixels.
+// One strip's tiles drawn at one size exactly as TileRow::Draw draws them, in 32-bit 0xffRRGGBB
+// pixels (the layout of RGB32 and of opaque ARGB32 pixels). The rows of each tile lie one after the
+// other, so a tile line is one row copy; the slot after the last tile holds the marker for indices
+// beyond the strip. Copies share the pixels.
 class ScaledTiles {
 public:
     // No tiles: IsEmpty is true and Tile is never to be called.

@@ -73,6 +73,17 @@ std::string FindTileMap(const std::string& levelPath, std::string& tried) {
     return {};
 }
 
+// Why a picture of that size is not drawn; "" when it is.
+std::string SizeProblem(const MapPicture::Extent& size) {
+    if (size.width == 0 || size.height == 0)
+        return "the map has no cells to draw";
+    if (size.width <= MapPicture::kMaxSide && size.height <= MapPicture::kMaxSide)
+        return {};
+    return "the picture would be " + std::to_string(size.width) + " x " +
+           std::to_string(size.height) + " pixels; at most " +
+           std::to_string(MapPicture::kMaxSide) + " on a side are drawn";
+}
+
 std::optional<QByteArray> EncodePng(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -135,8 +146,7 @@ int RenderCommand::Execute(Console& console) {
         console.Usage(problem, "render");
         return kFailure;
     }
-    const bool printed = output == LevelInputs::kStandardInput;
-    if (printed && console.outIsTerminal) {
+    if (output == LevelInputs::kStandardInput && console.outIsTerminal) {
         console.Message("standard output is a terminal; a picture is not written to it");
         return kFailure;
     }
@@ -153,40 +163,13 @@ int RenderCommand::Execute(Console& console) {
     }
     LevelData& map = *loaded.level;
     map.isOpen = true;
-    const MapPicture::Extent size = MapPicture::SizeOf(map, zoom);
-    if (size.width == 0 || size.height == 0) {
-        console.Message(name + ": the map has no cells to draw");
+    if (std::string problem = SizeProblem(MapPicture::SizeOf(map, zoom)); !problem.empty()) {
+        console.Message(name + ": " + problem);
         return kFailure;
     }
-    if (size.width > MapPicture::kMaxSide || size.height > MapPicture::kMaxSide) {
-        console.Message(name + ": the picture would be " + std::to_string(size.width) + " x " +
-                        std::to_string(size.height) + " pixels; at most " +
-                        std::to_string(MapPicture::kMaxSide) + " on a side are drawn");
+    const std::optional<TileRow> background = BackgroundTiles(console, inputs);
+    if (!background)
         return kFailure;
-    }
-
-    std::string tileMapPath = tileMap;
-    if (tileMapPath.empty()) {
-        std::string tried;
-        tileMapPath = FindTileMap(inputs.IsStandardInput(0) ? std::string() : level, tried);
-        if (tileMapPath.empty()) {
-            console.Message(std::string(TileMapSearch::kTileMapName) + ": " + kNotABitmap +
-                            " (not found; looked for " + tried + ")");
-            return kFailure;
-        }
-    }
-    std::error_code ec;
-    if (!printed && fs::equivalent(output, tileMapPath, ec)) {
-        console.Message(output + ": is the same file as the tile map " + tileMapPath +
-                        "; nothing was written");
-        return kFailure;
-    }
-    const TileBitmap::Result background =
-        TileBitmap::ReadFile(QFile::decodeName(QByteArray::fromStdString(tileMapPath)));
-    if (!background) {
-        console.Message(tileMapPath + ": " + TileMapProblem(background));
-        return kFailure;
-    }
     const TileBitmap::Result elements = TileBitmap::ReadElements();
     if (!elements) {
         console.Message("the built-in element bitmap cannot be read");
@@ -200,17 +183,16 @@ int RenderCommand::Execute(Console& console) {
     request.level = &map;
     request.zoom = zoom;
     request.showGrid = grid;
-    request.background = background.row;
+    request.background = *background;
     request.elements = elements.row;
     request.marks = marks ? &*marks : nullptr;
     const QImage picture = MapPicture::Paint(request);
-    const std::optional<QByteArray> png =
-        picture.isNull() ? std::nullopt : EncodePng(picture);
+    const std::optional<QByteArray> png = picture.isNull() ? std::nullopt : EncodePng(picture);
     if (!png) {
         console.Message(name + ": out of memory for the picture");
         return kFailure;
     }
-    if (printed) {
+    if (output == LevelInputs::kStandardInput) {
         console.out.write(png->constData(), std::streamsize(png->size()));
         return kSuccess;
     }
@@ -219,4 +201,31 @@ int RenderCommand::Execute(Console& console) {
         return kFailure;
     }
     return kSuccess;
+}
+
+std::optional<TileRow> RenderCommand::BackgroundTiles(Console& console,
+                                                      const LevelInputs& inputs) const {
+    std::string path = tileMap;
+    if (path.empty()) {
+        std::string tried;
+        path = FindTileMap(inputs.IsStandardInput(0) ? std::string() : level, tried);
+        if (path.empty()) {
+            console.Message(std::string(TileMapSearch::kTileMapName) + ": " + kNotABitmap +
+                            " (not found; looked for " + tried + ")");
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    if (output != LevelInputs::kStandardInput && fs::equivalent(output, path, ec)) {
+        console.Message(output + ": is the same file as the tile map " + path +
+                        "; nothing was written");
+        return std::nullopt;
+    }
+    TileBitmap::Result read =
+        TileBitmap::ReadFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!read) {
+        console.Message(path + ": " + TileMapProblem(read));
+        return std::nullopt;
+    }
+    return std::move(read.row);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Command.h"
+#include "raster/TileRow.h"
 
+#include <optional>
 #include <string>
+
+class LevelInputs;
 
 // tesselc render LEVEL -o OUT [--zoom N] [--grid] [--tilemap BMP]
 //                [--mark-errors] [--from FORM]
@@ -15,6 +19,10 @@ public:
     int Execute(Console& console) override;
 
 private:
+    // The background tiles: --tilemap, else the editor's search. Nothing
+    // when there are none, which has been said.
+    std::optional<TileRow> BackgroundTiles(Console& console, const LevelInputs& inputs) const;
+
     std::string level;
     std::string output;
     int zoom = 1;

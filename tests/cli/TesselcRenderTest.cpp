@@ -198,10 +198,11 @@ TEST_F(TesselcRender, RefusesWhatIsNotAWholeBitmapWithoutBlocking) {
     WriteAll(folder / "cut-pixels.bmp", whole.substr(0, whole.size() - 100));
     WriteAll(folder / "cut-last-byte.bmp", whole.substr(0, whole.size() - 1));
     WriteAll(folder / "text.bmp", "BM is how this text starts, and all it has of a bitmap\n");
-    ASSERT_TRUE(TileMapImage(0, 2).save(QString::fromStdString((folder / "png.bmp").string()),
-                                        "PNG"));
-    ASSERT_TRUE(TileMapImage(0, 1).copy(0, 0, 16, 15).save(
-        QString::fromStdString((folder / "low.bmp").string()), "BMP"));
+    ASSERT_TRUE(
+        TileMapImage(0, 2).save(QString::fromStdString((folder / "png.bmp").string()), "PNG"));
+    ASSERT_TRUE(TileMapImage(0, 1)
+                    .copy(0, 0, 16, 15)
+                    .save(QString::fromStdString((folder / "low.bmp").string()), "BMP"));
     ASSERT_EQ(::mkfifo((folder / "fifo.bmp").c_str(), 0600), 0);
     fs::create_directory(folder / "folder.bmp");
 
@@ -250,8 +251,8 @@ TEST_F(TesselcRender, MarksExactlyTheCellsTheReportNames) {
 
     for (int zoom : {1, 2, 4}) {
         for (bool grid : {false, true}) {
-            std::vector<std::string> plain{"render", faulty, "-o", "plain.png", "--zoom",
-                                           std::to_string(zoom)};
+            std::vector<std::string> plain{"render",    faulty,   "-o",
+                                           "plain.png", "--zoom", std::to_string(zoom)};
             if (grid)
                 plain.push_back("--grid");
             std::vector<std::string> marked = plain;
@@ -319,10 +320,12 @@ TEST_F(TesselcRender, WritesThePictureOnlyWhereItMay) {
     EXPECT_EQ(printed.status, 0);
     EXPECT_TRUE(printed.out == ReadAll((folder / "a.png").string()));
 
-    const RunResult terminal = CliSupport::RunOnTerminal(folder.path, {"render", "a.gvl", "-o", "-"});
+    const RunResult terminal =
+        CliSupport::RunOnTerminal(folder.path, {"render", "a.gvl", "-o", "-"});
     EXPECT_EQ(terminal.status, 2);
     EXPECT_EQ(terminal.out, "");
-    EXPECT_EQ(terminal.err, "tesselc: standard output is a terminal; a picture is not written to it\n");
+    EXPECT_EQ(terminal.err,
+              "tesselc: standard output is a terminal; a picture is not written to it\n");
 
     const struct {
         std::string output;

@@ -101,9 +101,9 @@ void TestRender::tesselcDrawsWhatTheViewPaints() {
     QCOMPARE(view->scrollX, 0);
     QCOMPARE(view->scrollY, 0);
 
-    QStringList arguments{QStringLiteral("render"), level, QStringLiteral("-o"),
-                          QStringLiteral("picture.png"), QStringLiteral("--zoom"),
-                          QString::number(zoom)};
+    QStringList arguments{QStringLiteral("render"), level,
+                          QStringLiteral("-o"),     QStringLiteral("picture.png"),
+                          QStringLiteral("--zoom"), QString::number(zoom)};
     if (grid)
         arguments << QStringLiteral("--grid");
     QString errors;

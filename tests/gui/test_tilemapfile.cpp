@@ -49,10 +49,9 @@ class TestTileMapFile : public QObject {
             QFile source(kTileMap);
             QVERIFY(source.open(QIODevice::ReadOnly));
             const QByteArray whole = source.readAll();
-            const qsizetype keep = kind == QLatin1String("cut in the header") ? 40
-                                   : kind == QLatin1String("cut in the pixels")
-                                       ? whole.size() - 200
-                                       : whole.size();
+            const qsizetype keep = kind == QLatin1String("cut in the header")   ? 40
+                                   : kind == QLatin1String("cut in the pixels") ? whole.size() - 200
+                                                                                : whole.size();
             QFile file(TileMapPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(whole.left(keep)), qint64(keep));
