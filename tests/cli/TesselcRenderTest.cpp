@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <optional>
@@ -23,11 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(TESSEL_SOURCE_DIR) / "examples";
+const fs::path kSource = TESSEL_SOURCE_DIR;
+const fs::path kExamples = kSource / "examples";
 
-constexpr const char* kNotABitmap = "The tile map specified is not a valid bitmap file.";
-constexpr const char* kNoTiles =
-    "The bitmap file specified contains no tiles! Each tile must be 16x16 pixels in size.";
+// The tile strip's messages, from the editor's string table.
+const std::string& StripText(const char* id) {
+    static const nlohmann::json table =
+        nlohmann::json::parse(ReadAll((kSource / "res" / "strings.json").string()));
+    return table.at(id).get_ref<const std::string&>();
+}
+const std::string kNotABitmap = StripText("61205");
+const std::string kNoTiles = StripText("61206");
 
 constexpr QRgb kBlack = 0xff000000u;
 constexpr QRgb kMagenta = 0xffff00ffu;
@@ -180,7 +187,7 @@ TEST_F(TesselcRender, FindsTheTileMapAsTheEditorDoes) {
                                                          TESSEL_DATA_FROM_PROGRAMS);
     const RunResult missing = RunTesselc(folder / "work", level);
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, std::string("tesselc: tilemap.bmp: ") + kNotABitmap +
+    EXPECT_EQ(missing.err, "tesselc: tilemap.bmp: " + kNotABitmap +
                                " (not found; looked for tilemap.bmp, ../levels/tilemap.bmp, " +
                                (fs::path(data) / "tilemap.bmp").string() + ")\n");
     EXPECT_FALSE(fs::exists(folder / "work" / "a.png"));
