@@ -1,0 +1,143 @@
+// Moving around the map: the wheel scrolls and zooms, the keys scroll, and
+// the status bar hears which cell the pointer is over.
+
+#include "view/CLevelView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// One notch of a wheel, in the units of QWheelEvent::angleDelta.
+constexpr int kNotch = 120;
+
+int ClampToInt(std::int64_t value) {
+    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// Whole pixels to scroll for a wheel turn of angle eighths of a degree, a
+// turn up or left moving toward the start; rest carries the fraction of a
+// pixel that high-resolution wheels leave over to the next turn.
+int WheelPixels(int angle, double& rest) {
+    const int lines = QApplication::wheelScrollLines();
+    const double pixels = -double(angle) * lines * CLevelView::kLineStep / kNotch + rest;
+    const double whole = std::trunc(pixels);
+    rest = pixels - whole;
+    return int(whole);
+}
+
+} // namespace
+
+void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
+    if (pixels == 0)
+        return;
+    const std::int64_t position = ScrollState(bar).position;
+    ApplyScrollCode(bar, kThumbPosition, ClampToInt(position + pixels));
+}
+
+void CLevelView::ZoomAround(const QPoint& client, int steps) {
+    if (!level.isOpen)
+        return;
+    const int oldZoom = zoom;
+    const int newZoom = std::clamp(zoom + steps, 1, 4);
+    if (newZoom == oldZoom)
+        return;
+    // The map pixel under the point, at the new zoom: the same place in the
+    // same cell.
+    const std::int64_t mapX = std::int64_t(client.x()) + scrollX;
+    const std::int64_t mapY = std::int64_t(client.y()) + scrollY;
+    SetZoom(newZoom);
+    ApplyScrollCode(Qt::Horizontal, kThumbPosition,
+                    ClampToInt(mapX * newZoom / oldZoom - client.x()));
+    ApplyScrollCode(Qt::Vertical, kThumbPosition,
+                    ClampToInt(mapY * newZoom / oldZoom - client.y()));
+}
+
+void CLevelView::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        zoomRest += angle.y() != 0 ? angle.y() : angle.x();
+        const int steps = zoomRest / kNotch;
+        zoomRest -= steps * kNotch;
+        if (steps != 0)
+            ZoomAround(ToClient(event->position()), steps);
+        event->accept();
+        return;
+    }
+    int horizontal = angle.x();
+    int vertical = angle.y();
+    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+        horizontal += vertical;
+        vertical = 0;
+    }
+    double restX = wheelRest.x();
+    double restY = wheelRest.y();
+    ScrollBy(Qt::Horizontal, WheelPixels(horizontal, restX));
+    ScrollBy(Qt::Vertical, WheelPixels(vertical, restY));
+    wheelRest = QPointF(restX, restY);
+    event->accept();
+}
+
+void CLevelView::keyPressEvent(QKeyEvent* event) {
+    // Plain keys only (the keypad's too): the others belong to shortcuts.
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        ApplyScrollCode(Qt::Horizontal, kLineUp);
+        break;
+    case Qt::Key_Right:
+        ApplyScrollCode(Qt::Horizontal, kLineDown);
+        break;
+    case Qt::Key_Up:
+        ApplyScrollCode(Qt::Vertical, kLineUp);
+        break;
+    case Qt::Key_Down:
+        ApplyScrollCode(Qt::Vertical, kLineDown);
+        break;
+    case Qt::Key_PageUp:
+        ApplyScrollCode(Qt::Vertical, kPageUp);
+        break;
+    case Qt::Key_PageDown:
+        ApplyScrollCode(Qt::Vertical, kPageDown);
+        break;
+    case Qt::Key_Home:
+        ApplyScrollCode(Qt::Vertical, kTop);
+        break;
+    case Qt::Key_End:
+        ApplyScrollCode(Qt::Vertical, kBottom);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+std::optional<CLevelView::Cell> CLevelView::PointerCell() const {
+    if (!pointer || !QRect(QPoint(0, 0), ClientRect().size()).contains(*pointer))
+        return std::nullopt;
+    return CellFromPoint(pointer->x(), pointer->y());
+}
+
+void CLevelView::UpdatePointerCell() {
+    const std::optional<Cell> cell = PointerCell();
+    if (cell == shownPointerCell)
+        return;
+    shownPointerCell = cell;
+    emit pointerCellChanged(cell ? cell->column : -1, cell ? cell->row : -1);
+}
+
+void CLevelView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    pointer.reset();
+    UpdatePointerCell();
+}
