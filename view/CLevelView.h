@@ -269,7 +269,7 @@ private:
     std::optional<QPoint> pointer;
     std::optional<Cell> shownPointerCell;
     // Wheel turns not yet worth a whole pixel or zoom step.
-    QPointF wheelRest;
+    QPoint wheelRest;
     int zoomRest = 0;
     // Where the client is painted for devices that cannot be written
     // directly; kept between paints at the client's size.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -22,14 +21,14 @@ int ClampToInt(std::int64_t value) {
 }
 
 // Whole pixels to scroll for a wheel turn of angle eighths of a degree, a
-// turn up or left moving toward the start; rest carries the fraction of a
-// pixel that high-resolution wheels leave over to the next turn.
-int WheelPixels(int angle, double& rest) {
-    const int lines = QApplication::wheelScrollLines();
-    const double pixels = -double(angle) * lines * CLevelView::kLineStep / kNotch + rest;
-    const double whole = std::trunc(pixels);
-    rest = pixels - whole;
-    return int(whole);
+// turn up or left moving toward the start. rest carries what high-resolution
+// wheels leave over of a pixel, in pixels x kNotch, to the next turn.
+int WheelPixels(int angle, int& rest) {
+    const std::int64_t lines = QApplication::wheelScrollLines();
+    const std::int64_t scaled = -std::int64_t(angle) * lines * CLevelView::kLineStep + rest;
+    const std::int64_t whole = scaled / kNotch;
+    rest = int(scaled - whole * kNotch);
+    return ClampToInt(whole);
 }
 
 } // namespace
@@ -76,11 +75,8 @@ void CLevelView::wheelEvent(QWheelEvent* event) {
         horizontal += vertical;
         vertical = 0;
     }
-    double restX = wheelRest.x();
-    double restY = wheelRest.y();
-    ScrollBy(Qt::Horizontal, WheelPixels(horizontal, restX));
-    ScrollBy(Qt::Vertical, WheelPixels(vertical, restY));
-    wheelRest = QPointF(restX, restY);
+    ScrollBy(Qt::Horizontal, WheelPixels(horizontal, wheelRest.rx()));
+    ScrollBy(Qt::Vertical, WheelPixels(vertical, wheelRest.ry()));
     event->accept();
 }
 
