@@ -31,6 +31,23 @@ int WheelPixels(int angle, int& rest) {
     return ClampToInt(whole);
 }
 
+// The keys that scroll the map, as the scroll bars' own requests.
+struct KeyScroll {
+    int key;
+    Qt::Orientation bar;
+    int code;
+};
+constexpr KeyScroll kKeyScrolls[] = {
+    {Qt::Key_Left, Qt::Horizontal, CLevelView::kLineUp},
+    {Qt::Key_Right, Qt::Horizontal, CLevelView::kLineDown},
+    {Qt::Key_Up, Qt::Vertical, CLevelView::kLineUp},
+    {Qt::Key_Down, Qt::Vertical, CLevelView::kLineDown},
+    {Qt::Key_PageUp, Qt::Vertical, CLevelView::kPageUp},
+    {Qt::Key_PageDown, Qt::Vertical, CLevelView::kPageDown},
+    {Qt::Key_Home, Qt::Vertical, CLevelView::kTop},
+    {Qt::Key_End, Qt::Vertical, CLevelView::kBottom},
+};
+
 } // namespace
 
 void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
@@ -86,36 +103,13 @@ void CLevelView::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Left:
-        ApplyScrollCode(Qt::Horizontal, kLineUp);
-        break;
-    case Qt::Key_Right:
-        ApplyScrollCode(Qt::Horizontal, kLineDown);
-        break;
-    case Qt::Key_Up:
-        ApplyScrollCode(Qt::Vertical, kLineUp);
-        break;
-    case Qt::Key_Down:
-        ApplyScrollCode(Qt::Vertical, kLineDown);
-        break;
-    case Qt::Key_PageUp:
-        ApplyScrollCode(Qt::Vertical, kPageUp);
-        break;
-    case Qt::Key_PageDown:
-        ApplyScrollCode(Qt::Vertical, kPageDown);
-        break;
-    case Qt::Key_Home:
-        ApplyScrollCode(Qt::Vertical, kTop);
-        break;
-    case Qt::Key_End:
-        ApplyScrollCode(Qt::Vertical, kBottom);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+    for (const KeyScroll& scroll : kKeyScrolls)
+        if (event->key() == scroll.key) {
+            ApplyScrollCode(scroll.bar, scroll.code);
+            event->accept();
+            return;
+        }
+    QWidget::keyPressEvent(event);
 }
 
 std::optional<CLevelView::Cell> CLevelView::PointerCell() const {

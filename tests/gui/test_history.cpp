@@ -3,8 +3,6 @@
 // byte for byte with the level expected, and the save question following
 // the history.
 
-#include "app/CEditorApp.h"
-#include "app/CMainFrame.h"
 #include "level/FloodFill.h"
 #include "level/LevelFile.h"
 #include "support/ShellTestSupport.h"
@@ -24,10 +22,6 @@ namespace {
 
 const QString kSample = QStringLiteral(TESSEL_SOURCE_DIR "/examples/first-steps.gvl");
 
-void Click(CDialog& dialog, int id) {
-    QTest::mouseClick(qobject_cast<QWidget*>(dialog.GetDlgItem(id)), Qt::LeftButton);
-}
-
 LevelData ReadLevel(const QString& path) {
     std::optional<LevelData> level = LevelFile::Read(QFile::encodeName(path).toStdString());
     return level ? std::move(*level) : LevelData();
@@ -38,8 +32,7 @@ LevelData ReadLevel(const QString& path) {
 class TestHistory : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<EditorSession> session;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -75,7 +68,7 @@ class TestHistory : public QObject {
     std::string Bytes() const { return LevelFile::Serialize(view->level); }
 
     QString CopySample(const QString& name) {
-        const QString path = folder->File(name);
+        const QString path = session->folder.File(name);
         QFile::copy(kSample, path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return path;
@@ -91,18 +84,11 @@ class TestHistory : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(7);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
+        session = std::make_unique<EditorSession>();
+        frame = session->frame;
+        view = session->view;
     }
-    void cleanup() {
-        app.reset();
-        folder.reset();
-    }
+    void cleanup() { session.reset(); }
 
     // A stroke, a fill, an element and a dialog change, each undone and
     // redone with the keys; the file saved at the end of each way holds
@@ -139,7 +125,7 @@ private slots:
         {
             DialogScript dialogs([](CDialog& dialog) {
                 Type(dialog.GetDlgItem(1004), QStringLiteral("!"));
-                Click(dialog, CDialog::IDOK);
+                ClickButton(dialog, CDialog::IDOK);
             });
             QVERIFY(frame->RouteCommand(kCmdProperties));
         }
@@ -303,7 +289,7 @@ private slots:
         Open(CopySample(QStringLiteral("level.gvl")));
         const std::string opened = Bytes();
         {
-            DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
+            DialogScript cancel([](CDialog& dialog) { ClickButton(dialog, CDialog::IDCANCEL); });
             QVERIFY(frame->RouteCommand(kCmdStrings));
         }
         QVERIFY(view->level.isModified);
@@ -318,7 +304,7 @@ private slots:
                 Type(dialog.GetDlgItem(1009), QStringLiteral("kept"));
                 QTest::keyClick(combo, Qt::Key_Down); // stores slot 4
                 Type(dialog.GetDlgItem(1009), QStringLiteral("dropped"));
-                Click(dialog, CDialog::IDCANCEL);
+                ClickButton(dialog, CDialog::IDCANCEL);
             });
             QVERIFY(frame->RouteCommand(kCmdStrings));
         }

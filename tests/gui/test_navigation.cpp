@@ -2,8 +2,6 @@
 // wheel, Shift and Ctrl with it, the scroll keys, the status bar's cell
 // pane, and a drag faster than one cell a move.
 
-#include "app/CEditorApp.h"
-#include "app/CMainFrame.h"
 #include "level/CellLine.h"
 #include "level/LevelFile.h"
 #include "support/ShellTestSupport.h"
@@ -41,8 +39,7 @@ QString WriteLargeLevel(const QString& path) {
 class TestNavigation : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<EditorSession> session;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -72,24 +69,17 @@ class TestNavigation : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(7);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
+        session = std::make_unique<EditorSession>();
+        frame = session->frame;
+        view = session->view;
         frame->resize(640, 480);
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
         FileDialogScript files;
-        files.answers = {WriteLargeLevel(folder->File(QStringLiteral("large.gvl")))};
+        files.answers = {WriteLargeLevel(session->folder.File(QStringLiteral("large.gvl")))};
         QVERIFY(frame->RouteCommand(kCmdOpen));
         QVERIFY(view->level.isOpen);
         QApplication::setWheelScrollLines(3);
     }
-    void cleanup() {
-        app.reset();
-        folder.reset();
-    }
+    void cleanup() { session.reset(); }
 
     // A drag that jumps many cells between two moves paints every cell of
     // the straight line between them, each touching the one before.
