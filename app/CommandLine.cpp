@@ -9,8 +9,8 @@ namespace {
 CommandLine Failure(const QString& message) {
     CommandLine line;
     line.outcome = CommandLine::Outcome::Fail;
-    line.text = QStringLiteral("tessel: %1\nTry 'tessel --help' for more information.\n")
-                    .arg(message);
+    line.text =
+        QStringLiteral("tessel: %1\nTry 'tessel --help' for more information.\n").arg(message);
     return line;
 }
 

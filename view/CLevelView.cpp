@@ -126,10 +126,9 @@ QRect AvailableArea(const QWidget& window) {
 } // namespace
 
 CLevelView::CLevelView(QWidget* parent)
-    : QWidget(parent),
-      dataFolder(TileMapSearch::DataFolderOf(
-          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-          TESSEL_DATA_FROM_PROGRAMS)),
+    : QWidget(parent), dataFolder(TileMapSearch::DataFolderOf(
+                           QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                           TESSEL_DATA_FROM_PROGRAMS)),
       backgroundPalette(&backgroundStrip, QStringLiteral("Background Tile Palette")),
       foregroundPalette(&foregroundStrip, QStringLiteral("Foreground Tile Palette")),
       horizontalBar(new QScrollBar(Qt::Horizontal, this)),
@@ -190,11 +189,9 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
         {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
         // Not in the middle of a stroke: its cells are not a step yet.
-        {kCmdUndo,
-         CCommandEntry::EnabledWhile([this] { return history.CanUndo() && !isDragging; }),
+        {kCmdUndo, CCommandEntry::EnabledWhile([this] { return history.CanUndo() && !isDragging; }),
          [this] { OnEditUndo(); }},
-        {kCmdRedo,
-         CCommandEntry::EnabledWhile([this] { return history.CanRedo() && !isDragging; }),
+        {kCmdRedo, CCommandEntry::EnabledWhile([this] { return history.CanRedo() && !isDragging; }),
          [this] { OnEditRedo(); }},
         {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
         {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},

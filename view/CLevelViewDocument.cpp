@@ -198,7 +198,8 @@ bool CLevelView::ValidateLevel() {
     // way, so that the map can show them.
     validationMarks = CellBitmap();
     CellMarkSink marks(validationMarks, level.width, level.height);
-    const bool passed = ValidateWithLog(level, kValidationLogName, FileOps::Default(), &marks).passed;
+    const bool passed =
+        ValidateWithLog(level, kValidationLogName, FileOps::Default(), &marks).passed;
     if (passed)
         validationMarks = CellBitmap();
     update();

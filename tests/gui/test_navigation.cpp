@@ -57,8 +57,8 @@ class TestNavigation : public QObject {
     // moves the cursor instead, which the offscreen platform ignores).
     void Hover(QPoint widgetPoint) {
         const QPointF at(widgetPoint);
-        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(view, &event);
     }
 
@@ -107,8 +107,9 @@ private slots:
         QTest::mouseRelease(view, Qt::LeftButton, {}, middle(to));
 
         std::set<std::pair<int, int>> line;
-        ForEachCellOnLine(from.x(), from.y(), to.x(), to.y(),
-                          [&](int x, int y) { line.insert({x, y}); });
+        ForEachCellOnLine(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
+            line.insert({x, y});
+        });
         QCOMPARE(int(line.size()),
                  std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) + 1);
         for (int x = 0; x < kWidth; ++x)
@@ -126,8 +127,8 @@ private slots:
         view->backgroundPalette.selected = 2;
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 0);
         QTest::mousePress(view, Qt::LeftButton, {}, W(-40, 8)); // column -2, row 0
-        QTest::mouseMove(view, W(3 * 16 + 8, 8));                // column 3, row 0
-        QTest::mouseMove(view, W(-5, 16 + 8));                   // column 0, row 1
+        QTest::mouseMove(view, W(3 * 16 + 8, 8));               // column 3, row 0
+        QTest::mouseMove(view, W(-5, 16 + 8));                  // column 0, row 1
         QTest::mouseRelease(view, Qt::LeftButton, {}, W(-5, 24));
         for (int x = 0; x < 5; ++x) {
             QCOMPARE(int(view->level.background[x][0]), x <= 3 ? 2 : 0);
@@ -207,7 +208,8 @@ private slots:
         view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, scroll.x());
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, scroll.y());
         QCOMPARE(QPoint(view->scrollX, view->scrollY), scroll);
-        const std::optional<CLevelView::Cell> before = view->CellFromPoint(pointer.x(), pointer.y());
+        const std::optional<CLevelView::Cell> before =
+            view->CellFromPoint(pointer.x(), pointer.y());
         QVERIFY(before);
         Wheel(pointer, {0, 120 * notches}, Qt::ControlModifier);
         QCOMPARE(view->zoom, expected);

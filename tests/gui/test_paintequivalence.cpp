@@ -256,7 +256,8 @@ void TestPaintEquivalence::markedCells_data() {
     for (int zoom = 1; zoom <= 4; ++zoom) {
         QTest::addRow("zoom %d, from the corner", zoom)
             << zoom << true << QPoint(0, 0) << QSize(203, 117);
-        QTest::addRow("zoom %d, cut cells", zoom) << zoom << true << QPoint(37, 29) << QSize(203, 117);
+        QTest::addRow("zoom %d, cut cells", zoom)
+            << zoom << true << QPoint(37, 29) << QSize(203, 117);
         QTest::addRow("zoom %d, no grid, the end", zoom)
             << zoom << false << QPoint(-1, -1) << QSize(150, 140);
         QTest::addRow("zoom %d, one pixel inside a frame", zoom)

@@ -314,13 +314,15 @@ void TestPalette::tooltipsNameEachTile() {
                                                     {21, "Bomb bot, facing right"},
                                                     {38, "Number 7"}};
     for (const auto& [index, name] : elements)
-        QCOMPARE(TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(index) + QPoint(8, 8)),
-                 QString::fromLatin1(name));
+        QCOMPARE(
+            TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(index) + QPoint(8, 8)),
+            QString::fromLatin1(name));
     const std::pair<int, const char*> tiles[] = {
         {0, "Tile 0: Floor"}, {3, "Tile 3: Wall"}, {9, "Tile 9: no kind (invalid on the map)"}};
     for (const auto& [index, name] : tiles)
-        QCOMPARE(TooltipAt(view.backgroundPalette, CTilePalette::TilePosition(index) + QPoint(15, 0)),
-                 QString::fromLatin1(name));
+        QCOMPARE(
+            TooltipAt(view.backgroundPalette, CTilePalette::TilePosition(index) + QPoint(15, 0)),
+            QString::fromLatin1(name));
     // Nothing over a gap, an empty slot or past the grid.
     QCOMPARE(TooltipAt(view.foregroundPalette, QPoint(7, 8)), QString());
     QCOMPARE(TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(47) + QPoint(8, 8)),
@@ -338,16 +340,16 @@ void TestPalette::placementBelowAndInside_data() {
     const QRect screen(0, 30, 1000, 700); // a panel above
     QTest::newRow("fits below") << QRect(10, 30, 400, 100) << QSize(400, 200) << screen
                                 << QPoint(10, 130);
-    QTest::newRow("too low: pushed up") << QRect(10, 500, 400, 100) << QSize(400, 200) << screen
-                                        << QPoint(10, 530);
+    QTest::newRow("too low: pushed up")
+        << QRect(10, 500, 400, 100) << QSize(400, 200) << screen << QPoint(10, 530);
     QTest::newRow("too far right: pushed left")
         << QRect(800, 30, 400, 100) << QSize(400, 200) << screen << QPoint(600, 130);
     QTest::newRow("left of the screen: pushed right")
         << QRect(-50, 30, 400, 100) << QSize(400, 200) << screen << QPoint(0, 130);
     QTest::newRow("taller than the screen: its top shown")
         << QRect(0, 30, 400, 100) << QSize(400, 900) << screen << QPoint(0, 30);
-    QTest::newRow("no screen known") << QRect(5, 5, 10, 10) << QSize(10, 10) << QRect()
-                                     << QPoint(5, 15);
+    QTest::newRow("no screen known")
+        << QRect(5, 5, 10, 10) << QSize(10, 10) << QRect() << QPoint(5, 15);
 }
 
 void TestPalette::placementBelowAndInside() {

@@ -56,9 +56,11 @@ class TestStartup : public QObject {
         levelFolder = Folder(*root, QStringLiteral("levels"));
         dataFolder = Folder(*root, QStringLiteral("share/tessel"));
         if (beside > 0)
-            QVERIFY(WriteTileMap(QDir(levelFolder).filePath(QStringLiteral("tilemap.bmp")), beside));
+            QVERIFY(
+                WriteTileMap(QDir(levelFolder).filePath(QStringLiteral("tilemap.bmp")), beside));
         if (installed > 0)
-            QVERIFY(WriteTileMap(QDir(dataFolder).filePath(QStringLiteral("tilemap.bmp")), installed));
+            QVERIFY(
+                WriteTileMap(QDir(dataFolder).filePath(QStringLiteral("tilemap.bmp")), installed));
         QVERIFY(QFile::copy(kSample, LevelPath()));
         Start();
     }
@@ -83,7 +85,7 @@ private slots:
     void commandLine_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("text"); // a part of the text
+        QTest::addColumn<QString>("text");  // a part of the text
         QTest::addColumn<QString>("level"); // relative to the current folder
         const int run = int(CommandLine::Outcome::Run);
         const int print = int(CommandLine::Outcome::Print);
@@ -91,9 +93,8 @@ private slots:
         QTest::newRow("nothing") << QStringList{} << run << QString() << QString();
         QTest::newRow("a level") << QStringList{QStringLiteral("a.gvl")} << run << QString()
                                  << QStringLiteral("a.gvl");
-        QTest::newRow("a level in a folder")
-            << QStringList{QStringLiteral("sub/b.gvl")} << run << QString()
-            << QStringLiteral("sub/b.gvl");
+        QTest::newRow("a level in a folder") << QStringList{QStringLiteral("sub/b.gvl")} << run
+                                             << QString() << QStringLiteral("sub/b.gvl");
         QTest::newRow("a level named like an option")
             << QStringList{QStringLiteral("--"), QStringLiteral("-c.gvl")} << run << QString()
             << QStringLiteral("-c.gvl");
@@ -109,9 +110,9 @@ private slots:
             << QStringList{QStringLiteral("--bogus")} << fail
             << QStringLiteral("tessel: Unknown option 'bogus'.\nTry 'tessel --help'") << QString();
         // Qt's own options are not read either.
-        QTest::newRow("a Qt option") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")}
-                                     << fail << QStringLiteral("Unknown option 'platform'")
-                                     << QString();
+        QTest::newRow("a Qt option")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << fail
+            << QStringLiteral("Unknown option 'platform'") << QString();
         QTest::newRow("two levels") << QStringList{QStringLiteral("a.gvl"), QStringLiteral("b.gvl")}
                                     << fail << QStringLiteral("one level at most") << QString();
     }
@@ -124,7 +125,8 @@ private slots:
             CommandLine::Parse(QStringList{QStringLiteral("tessel")} + arguments);
         QCOMPARE(int(line.outcome), outcome);
         QVERIFY2(line.text.contains(text), qPrintable(line.text));
-        QCOMPARE(line.levelPath, level.isEmpty() ? QString() : QDir::current().absoluteFilePath(level));
+        QCOMPARE(line.levelPath,
+                 level.isEmpty() ? QString() : QDir::current().absoluteFilePath(level));
     }
 
     // The tile map read for a level: the first of the current folder, the
@@ -174,7 +176,8 @@ private slots:
         QFETCH(bool, badBeside);
         Lay(0, 0, badBeside ? 24 : 0);
         if (badBeside)
-            QVERIFY(QFile::copy(kTextFile, QDir(levelFolder).filePath(QStringLiteral("tilemap.bmp"))));
+            QVERIFY(
+                QFile::copy(kTextFile, QDir(levelFolder).filePath(QStringLiteral("tilemap.bmp"))));
         MessageScript messages;
         app->OpenAtStart(LevelPath());
         QCOMPARE(messages.shown, (std::vector<int>{61205, 61208}));

@@ -128,7 +128,7 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
     arguments.folder = argv[2];
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--" ) {
+        if (option == "--") {
             arguments.editorArguments.assign(argv + i + 1, argv + argc);
             return true;
         }
