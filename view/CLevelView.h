@@ -114,7 +114,8 @@ public:
     void SetPalettesTopmost(bool topmost);
 
     // ---- Document and dialog commands ----
-    // (declared and implemented in CLevelViewDocument.cpp)
+    // (implemented in CLevelViewDocument.cpp; undo and redo in
+    // CLevelViewHistory.cpp)
 
     void OnFileNew();
     void OnFileOpen();
@@ -157,14 +158,6 @@ public:
     // The cells the report names stay outlined until the next edit.
     bool ValidateLevel();
 
-    // The installation's data folder, where the sample tile map lies.
-    std::string dataFolder;
-    // The edits that can be undone and redone, and which state was saved.
-    EditHistory history;
-    // The cells the last failed validation named, outlined on the map; empty
-    // when there are none.
-    CellBitmap validationMarks;
-
     // The file calls that saving and export go through; tests put
     // failures in. Not owned.
     FileOps* fileOps = &FileOps::Default();
@@ -179,6 +172,14 @@ public:
     CSlotTextDlg scriptsDialog{CSlotTextDlg::kScriptsTemplate, level.scripts};
 
     // ---- end of document and dialog commands ----
+
+    // The installation's data folder, where the sample tile map lies.
+    std::string dataFolder;
+    // The edits that can be undone and redone, and which state was saved.
+    EditHistory history;
+    // The cells the last failed validation named, outlined on the map; empty
+    // when there are none.
+    CellBitmap validationMarks;
 
     TileStrip backgroundStrip;
     TileStrip foregroundStrip;
