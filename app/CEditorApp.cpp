@@ -38,6 +38,11 @@ bool CEditorApp::InitInstance() {
     return true;
 }
 
+void CEditorApp::OpenAtStart(const QString& levelPath) {
+    if (mainFrame)
+        mainFrame->levelView.OpenLevelFile(levelPath);
+}
+
 void CEditorApp::OnAppAbout() {
     CAboutDlg about;
     about.DoModal(mainFrame.get());

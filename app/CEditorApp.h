@@ -3,6 +3,8 @@
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
 
+#include <QString>
+
 #include <memory>
 #include <thread>
 
@@ -21,6 +23,9 @@ public:
 
     // Creates the main frame and shows it. False when there is none to show.
     bool InitInstance();
+    // Opens the level named at start as File > Open does once its dialog has
+    // chosen it, with the same messages on failure; the editor stays open.
+    void OpenAtStart(const QString& levelPath);
     // The main frame, or nullptr before InitInstance.
     CMainFrame* MainFrame() const { return mainFrame.get(); }
 

@@ -129,21 +129,35 @@ void CMainFrame::CreateStatusBar() {
     // messages (the status tips of highlighted items and hovered buttons).
     messagePane = new QLabel(CStringTable::Get(kReady), frameStatusBar);
     frameStatusBar->addWidget(messagePane, 1);
-    for (const int id : {kIndicatorCaps, kIndicatorNum, kIndicatorScroll}) {
-        auto* pane = new QLabel(CStringTable::Get(id), frameStatusBar);
+    const auto addPane = [this](const QString& widest) {
+        auto* pane = new QLabel(widest, frameStatusBar);
         pane->setAlignment(Qt::AlignCenter);
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         pane->setMinimumWidth(pane->sizeHint().width() + pane->fontMetrics().averageCharWidth());
         frameStatusBar->addPermanentWidget(pane);
-        indicators[id] = pane;
-    }
+        return pane;
+    };
+    // Wide enough for the largest levels, so that it does not jump about.
+    cellPane = addPane(QStringLiteral("00000, 00000"));
+    cellPane->clear();
+    for (const int id : {kIndicatorCaps, kIndicatorNum, kIndicatorScroll})
+        indicators[id] = addPane(CStringTable::Get(id));
     setStatusBar(frameStatusBar);
+    connect(&levelView, &CLevelView::pointerCellChanged, this, &CMainFrame::ShowPointerCell);
+}
+
+void CMainFrame::ShowPointerCell(int column, int row) {
+    if (column < 0 || row < 0)
+        cellPane->clear();
+    else
+        cellPane->setText(QStringLiteral("%1, %2").arg(column).arg(row));
 }
 
 void CMainFrame::CreateAccelerators() {
-    // The table's keys belong to commands nobody handles, so they do nothing;
-    // they are bound all the same so that they never reach the view as keys.
+    // Undo and redo are the table's only handled commands; the clipboard and
+    // pane keys do nothing, bound all the same so that they never reach the
+    // view as keys.
     for (const AcceleratorResource& accelerator : CResources::Accelerators(kResourceId)) {
         auto* shortcut = new QShortcut(accelerator.key, this);
         shortcut->setContext(Qt::WindowShortcut);

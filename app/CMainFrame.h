@@ -51,6 +51,8 @@ public:
     QAction* Action(int id) const;
     QToolBar* toolBar() const { return frameToolBar; }
     QLabel* Indicator(int id) const;
+    // The pane before the lock keys that names the cell under the pointer.
+    QLabel* CellPane() const { return cellPane; }
     // The text the message pane shows now.
     QString MessageText() const;
 
@@ -75,12 +77,15 @@ private:
     void UpdateAction(QAction* action);
     // The toolbar and status bar commands: shows a hidden bar, hides a shown one.
     void OnViewBar(QWidget* bar);
+    // Shows "x, y" for a cell of the map, nothing for -1, -1.
+    void ShowPointerCell(int column, int row);
 
     CCommandRouter router;
     std::map<int, QAction*> actions;
     QToolBar* frameToolBar = nullptr;
     QStatusBar* frameStatusBar = nullptr;
     QLabel* messagePane = nullptr;
+    QLabel* cellPane = nullptr;
     std::map<int, QLabel*> indicators;
     QTimer* lockKeyTimer = nullptr;
 };

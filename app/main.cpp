@@ -1,16 +1,43 @@
 #include "app/CEditorApp.h"
+#include "app/CommandLine.h"
 #include "level/AtomicFile.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     AtomicFile::IgnoreFileSizeSignal();
-    // The editor takes no command-line options: only the program name is
-    // handed on, so that no argument changes what it does.
+    QString levelPath;
+    if (argc > 1) {
+        // Read with a core application of its own, which needs no display,
+        // so that --help and --version work anywhere.
+        CommandLine line;
+        {
+            int readerArgc = argc;
+            QCoreApplication reader(readerArgc, argv);
+            line = CommandLine::Parse(QCoreApplication::arguments());
+        }
+        switch (line.outcome) {
+        case CommandLine::Outcome::Print:
+            std::fputs(line.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        case CommandLine::Outcome::Fail:
+            std::fputs(line.text.toLocal8Bit().constData(), stderr);
+            return 2;
+        case CommandLine::Outcome::Run:
+            levelPath = line.levelPath;
+            break;
+        }
+    }
+    // Only the program name is handed to Qt, so that no argument (-platform,
+    // -style, a level named like an option) changes what the editor does.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     CEditorApp editor;
     if (!editor.InitInstance())
         return 1;
+    if (!levelPath.isEmpty())
+        editor.OpenAtStart(levelPath);
     return QApplication::exec();
 }

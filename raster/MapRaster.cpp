@@ -256,9 +256,15 @@ void PaintMarks(const Scene& scene, const Target& target, const CellLayout& layo
     const int t = MarkThickness(cw);
     const int right = std::min(layout.mapRight, clip.right() + 1);
     const int bottom = std::min(layout.mapBottom, clip.bottom() + 1);
+    // Each bar cut to the clip and the map; a bar wholly outside them (a
+    // cell the paint visits past the clip's edge) draws nothing.
     auto fill = [&](int left, int top, int width, int height) {
-        FillLines(target, std::max(left, clip.left()), std::min(left + width, right),
-                  std::max(top, clip.top()), std::min(top + height, bottom), kMarkPixel);
+        const int from = std::max(left, clip.left());
+        const int to = std::min(left + width, right);
+        const int first = std::max(top, clip.top());
+        const int last = std::min(top + height, bottom);
+        if (from < to && first < last)
+            FillLines(target, from, to, first, last, kMarkPixel);
     };
     for (int column = layout.columnBegin; column < layout.columnEnd; ++column)
         for (int row = layout.rowBegin; row < layout.rowEnd; ++row) {

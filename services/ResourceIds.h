@@ -25,6 +25,9 @@ constexpr int kCmdBackgroundPalette = 32771;
 constexpr int kCmdForegroundPalette = 32776;
 constexpr int kCmdGrid = 32779;
 constexpr int kCmdAbout = 57664;
+// The standard undo and redo commands; no menu item names them, only keys.
+constexpr int kCmdUndo = 57643;
+constexpr int kCmdRedo = 57644;
 
 // Texts of the shell.
 constexpr int kAppName = 57344;

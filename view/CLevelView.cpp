@@ -1,10 +1,16 @@
 #include "view/CLevelView.h"
 
+#include "check/ElementNames.h"
+#include "level/TileMapSearch.h"
 #include "raster/MapRaster.h"
+#include "view/PalettePlacement.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <qdrawutil.h>
@@ -100,10 +106,29 @@ int PixelExtent(int cells, int cellSize) {
     return int(std::min<std::int64_t>(extent, INT_MAX));
 }
 
+QString ElementTooltip(int element) {
+    return QString::fromStdString(ForegroundElementName(std::uint8_t(element)));
+}
+
+QString TileTooltip(int tile) {
+    const std::string kind = BackgroundKindName(std::uint8_t(tile));
+    if (kind.empty())
+        return QStringLiteral("Tile %1: no kind (invalid on the map)").arg(tile);
+    return QStringLiteral("Tile %1: %2").arg(tile).arg(QString::fromStdString(kind));
+}
+
+// The screen area windows may take, less panels and docks.
+QRect AvailableArea(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 } // namespace
 
 CLevelView::CLevelView(QWidget* parent)
-    : QWidget(parent),
+    : QWidget(parent), dataFolder(TileMapSearch::DataFolderOf(
+                           QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                           TESSEL_DATA_FROM_PROGRAMS)),
       backgroundPalette(&backgroundStrip, QStringLiteral("Background Tile Palette")),
       foregroundPalette(&foregroundStrip, QStringLiteral("Foreground Tile Palette")),
       horizontalBar(new QScrollBar(Qt::Horizontal, this)),
@@ -113,6 +138,8 @@ CLevelView::CLevelView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ArrowCursor);
+    // Moves without a button tell the status bar the cell under the pointer.
+    setMouseTracking(true);
 
     for (QScrollBar* bar : {horizontalBar, verticalBar}) {
         bar->setFocusPolicy(Qt::NoFocus);
@@ -130,8 +157,14 @@ CLevelView::CLevelView(QWidget* parent)
         connect(palette, &CTilePalette::visibilityChanged, this, &CLevelView::stateChanged);
     SetCommands(Commands());
 
+    foregroundPalette.tileName = ElementTooltip;
+    backgroundPalette.tileName = TileTooltip;
+
     foregroundStrip.LoadFromResource(TileStrip::kElementsResource, this);
     foregroundPalette.FitToStrip();
+    // The screen's top-left corner, as far as panels leave it free.
+    foregroundPalette.move(PalettePlacement::KeepInside(foregroundPalette.frameGeometry(),
+                                                        AvailableArea(foregroundPalette)));
     foregroundPalette.show();
     RefreshScrollBars();
 }
@@ -155,6 +188,11 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdProperties, whileOpen, [this] { OnEditProperties(); }},
         {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
         {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
+        // Not in the middle of a stroke: its cells are not a step yet.
+        {kCmdUndo, CCommandEntry::EnabledWhile([this] { return history.CanUndo() && !isDragging; }),
+         [this] { OnEditUndo(); }},
+        {kCmdRedo, CCommandEntry::EnabledWhile([this] { return history.CanRedo() && !isDragging; }),
+         [this] { OnEditRedo(); }},
         {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
         {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},
         {kCmdZoom3, zoomRule(3), [this] { SetZoom(3); }},
@@ -186,6 +224,18 @@ void CLevelView::OnViewGrid() {
 
 void CLevelView::OnViewPalette(CTilePalette& palette) {
     palette.setVisible(!palette.isVisible()); // the palette announces the change
+}
+
+void CLevelView::ShowBackgroundPaletteFirstTime() {
+    // Both palettes have the same frame; the foreground one, shown already,
+    // tells how large it is.
+    const QRect upper = foregroundPalette.frameGeometry();
+    const QRect inner = foregroundPalette.geometry();
+    const QMargins frame(inner.left() - upper.left(), inner.top() - upper.top(),
+                         upper.right() - inner.right(), upper.bottom() - inner.bottom());
+    const QSize lower = backgroundPalette.size().grownBy(frame);
+    backgroundPalette.move(PalettePlacement::Below(upper, lower, AvailableArea(foregroundPalette)));
+    backgroundPalette.show();
 }
 
 void CLevelView::SetPalettesTopmost(bool topmost) {
@@ -279,6 +329,7 @@ void CLevelView::RefreshScrollBars() {
     scrollX = horizontalBar->value();
     scrollY = verticalBar->value();
     update();
+    UpdatePointerCell();
 }
 
 void CLevelView::ApplyScrollCode(Qt::Orientation bar, int code, int thumbPosition) {
@@ -331,6 +382,7 @@ void CLevelView::OnBarMoved(Qt::Orientation bar) {
     else
         scrollY = verticalBar->value();
     update();
+    UpdatePointerCell();
 }
 
 void CLevelView::resizeEvent(QResizeEvent* event) {
@@ -360,6 +412,7 @@ void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
     scene.scrollX = scrollX;
     scene.scrollY = scrollY;
     scene.showGrid = showGrid;
+    scene.marks = validationMarks.empty() ? nullptr : &validationMarks;
     if (level.isOpen) {
         scene.background = backgroundStrip.Scaled(cellWidth, cellHeight);
         scene.elements = foregroundStrip.Scaled(MapRaster::ElementExtent(cellWidth),

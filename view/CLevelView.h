@@ -2,6 +2,8 @@
 
 #include "dialogs/CNewLevelDlg.h"
 #include "dialogs/CSlotTextDlg.h"
+#include "level/CellBitmap.h"
+#include "level/EditHistory.h"
 #include "level/FileOps.h"
 #include "level/LevelData.h"
 #include "services/CCommandTarget.h"
@@ -34,6 +36,8 @@ public:
         kCmdZoom4 = ResourceId::kCmdZoom4,
         kCmdForegroundPalette = ResourceId::kCmdForegroundPalette,
         kCmdGrid = ResourceId::kCmdGrid,
+        kCmdUndo = ResourceId::kCmdUndo,
+        kCmdRedo = ResourceId::kCmdRedo,
     };
     // Scroll request codes, as the scroll bars send them.
     enum ScrollCode {
@@ -55,6 +59,7 @@ public:
     struct Cell {
         int column;
         int row;
+        bool operator==(const Cell&) const = default;
     };
 
     // Creates both palettes, loads the foreground strip from resource 131
@@ -84,12 +89,23 @@ public:
     // toward zero, so points up to one cell left of or above the map still
     // hit column or row 0.
     std::optional<Cell> CellFromPoint(int x, int y) const;
+    // The same arithmetic without the map's bounds: the column and row a
+    // point would have, also far off the map.
+    Cell UnboundedCellFromPoint(int x, int y) const;
+    // The cell under the pointer while it is over the client area, as the
+    // status bar shows it.
+    std::optional<Cell> PointerCell() const;
 
     // Paints the client area as the map view shows it, into any device;
     // (0, 0) of painter is the client area's top-left corner.
     void PaintClient(QPainter& painter, const QSize& clientSize) const;
 
     void SetZoom(int newZoom);
+    // Zooms one step in (steps > 0) or out, within 1 to 4, keeping the map
+    // pixel under the client point where it is as far as the bars allow.
+    void ZoomAround(const QPoint& client, int steps);
+    // Moves one bar by pixels, as far as it accepts.
+    void ScrollBy(Qt::Orientation bar, int pixels);
     void OnViewGrid();
     // Shows a hidden palette, hides a shown one.
     void OnViewPalette(CTilePalette& palette);
@@ -98,7 +114,8 @@ public:
     void SetPalettesTopmost(bool topmost);
 
     // ---- Document and dialog commands ----
-    // (declared and implemented in CLevelViewDocument.cpp)
+    // (implemented in CLevelViewDocument.cpp; undo and redo in
+    // CLevelViewHistory.cpp)
 
     void OnFileNew();
     void OnFileOpen();
@@ -109,6 +126,12 @@ public:
     void OnEditProperties();
     void OnEditStrings();
     void OnEditScripts();
+    // Undo and redo of the edits: strokes, fills, elements and dialog changes.
+    void OnEditUndo();
+    void OnEditRedo();
+    // Opens path as Open does once its dialog has chosen it: the level, its
+    // tile map, the palette and the history; message 61208 on failure.
+    void OpenLevelFile(const QString& path);
 
     // The save question: asks whether to save a modified level and saves on
     // Yes. True when the level may be discarded; false on Cancel and when
@@ -117,13 +140,22 @@ public:
     // Writes the level to path. False on failure; the level is unchanged
     // either way and shows nothing.
     bool SaveLevelFile(const QString& path);
-    // Reads path, then the background tiles from "tilemap.bmp" in the current
-    // folder, and only when both succeeded installs the level (filePath,
-    // isOpen and isModified stay as they were). False leaves the level and
-    // the strip untouched; the strip has shown its own message.
+    // Reads path, then the background tiles from the first tile map found
+    // (TileMapCandidates), and only when both succeeded installs the level
+    // (filePath, isOpen and isModified stay as they were). False leaves the
+    // level and the strip untouched; the strip has shown its own message.
     bool LoadLevelFile(const QString& path);
+    // Where the tile map of a level at levelPath ("" for New) is looked for:
+    // "tilemap.bmp" in the current folder, beside the level, then the
+    // installed sample in dataFolder.
+    std::vector<std::string> TileMapCandidates(const QString& levelPath) const;
+    // Loads the background strip from the first candidate that exists, or
+    // from the first candidate when none does, so that its message names
+    // the file the editor has always read. False as LoadFromFile.
+    bool LoadBackgroundTiles(const QString& levelPath);
     // Checks the level and writes "valid.log" in the current folder; true
     // when the level passed. An unwritable log does not change the outcome.
+    // The cells the report names stay outlined until the next edit.
     bool ValidateLevel();
 
     // The file calls that saving and export go through; tests put
@@ -140,6 +172,14 @@ public:
     CSlotTextDlg scriptsDialog{CSlotTextDlg::kScriptsTemplate, level.scripts};
 
     // ---- end of document and dialog commands ----
+
+    // The installation's data folder, where the sample tile map lies.
+    std::string dataFolder;
+    // The edits that can be undone and redone, and which state was saved.
+    EditHistory history;
+    // The cells the last failed validation named, outlined on the map; empty
+    // when there are none.
+    CellBitmap validationMarks;
 
     TileStrip backgroundStrip;
     TileStrip foregroundStrip;
@@ -158,6 +198,9 @@ signals:
     // opened, edited or saved, the zoom or the grid changed, or a palette
     // was shown or hidden.
     void stateChanged();
+    // The pointer moved onto another cell, or off the map (column and row
+    // -1).
+    void pointerCellChanged(int column, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -166,6 +209,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -177,8 +223,27 @@ private:
     void OnMouseMove(const QPoint& point);
     void OnLeftButtonUp();
     void OnRightButtonDown(const QPoint& point);
-    // Marks the level modified and repaints the whole view.
+    // Sets one background cell of the stroke in progress and records it.
+    void PaintStrokeCell(const Cell& cell, std::uint8_t tile);
+    // Marks the level modified, drops the validation marks and repaints the
+    // whole view.
     void LevelEdited();
+    // Puts the stroke in progress into the history as one step, so that
+    // whatever comes next (its release, a save, another step) follows it.
+    void FinishStroke();
+    // Adds an edit that has been made to the history.
+    void RecordStep(EditStep step);
+    // After a level dialog: a step when the texts differ from before.
+    void TextsEdited(LevelTexts before);
+    // The history starts anew with the level just installed.
+    void ResetHistory(bool presentIsSaved);
+    // After an undo or redo: modified unless back at the saved state.
+    void HistoryMoved();
+    // Shows the first-time background palette directly below the
+    // foreground palette, both inside the screen's available area.
+    void ShowBackgroundPaletteFirstTime();
+    // Tells the status bar the cell under the last pointer position.
+    void UpdatePointerCell();
 
     QScrollBar* Bar(Qt::Orientation bar) const;
     ScrollInfo& Info(Qt::Orientation bar);
@@ -196,6 +261,17 @@ private:
     ScrollInfo verticalInfo;
     bool horizontalShown = false;
     bool verticalShown = false;
+    // The cells painted by the stroke in progress, and the unbounded cell of
+    // its last pointer position, where the next line starts.
+    std::optional<EditStep> stroke;
+    Cell strokeEnd{0, 0};
+    // The last pointer position over the view, in client coordinates; none
+    // once it has left.
+    std::optional<QPoint> pointer;
+    std::optional<Cell> shownPointerCell;
+    // Wheel turns not yet worth a whole pixel or zoom step.
+    QPoint wheelRest;
+    int zoomRest = 0;
     // Where the client is painted for devices that cannot be written
     // directly; kept between paints at the client's size.
     mutable QImage paintBuffer;

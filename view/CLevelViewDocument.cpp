@@ -8,18 +8,20 @@
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "level/LevelFile.h"
+#include "level/TileMapSearch.h"
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
 #include "services/ResourceIds.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace ResourceId;
 
 namespace {
 
-// The tile map every loaded level is shown with, from the current folder.
-const char* const kTileMapName = "tilemap.bmp";
+// The tile map a loaded level records, whichever file was read for it.
+const char* const kTileMapName = TileMapSearch::kTileMapName;
 
 std::string ToNativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -37,6 +39,27 @@ CFileDialog LevelFileDialog(bool open, const LevelData& level, QWidget* owner) {
                        flags | CFileDialog::NoChangeDir | CFileDialog::HideReadOnly,
                        QString::fromLatin1(CFileDialog::kLevelFilter), owner);
 }
+
+// Gathers the cells the report names into a bitmap over the whole layer,
+// made at the first such line.
+class CellMarkSink : public ValidationSink {
+public:
+    CellMarkSink(CellBitmap& cellMarks, int width, int height)
+        : marks(cellMarks), columns(width), rows(height) {}
+
+    void Line(const ValidationLine& line) override {
+        if (line.cellX < 0 || line.cellY < 0)
+            return;
+        if (marks.empty())
+            marks = CellBitmap(0, columns, rows);
+        marks.Set(line.cellX, line.cellY);
+    }
+
+private:
+    CellBitmap& marks;
+    int columns;
+    int rows;
+};
 
 } // namespace
 
@@ -58,11 +81,28 @@ bool CLevelView::SaveLevelFile(const QString& path) {
     return LevelFile::Write(level, ToNativePath(path), *fileOps);
 }
 
+std::vector<std::string> CLevelView::TileMapCandidates(const QString& levelPath) const {
+    return TileMapSearch::Candidates(ToNativePath(levelPath), dataFolder);
+}
+
+bool CLevelView::LoadBackgroundTiles(const QString& levelPath) {
+    const std::vector<std::string> candidates = TileMapCandidates(levelPath);
+    // A missing file is passed over; the first one there is the one read,
+    // and its failure is the one reported.
+    std::string chosen = candidates.front();
+    for (const std::string& candidate : candidates)
+        if (QFileInfo::exists(FromNativePath(candidate))) {
+            chosen = candidate;
+            break;
+        }
+    return backgroundStrip.LoadFromFile(FromNativePath(chosen), this);
+}
+
 bool CLevelView::LoadLevelFile(const QString& path) {
     std::optional<LevelData> loaded = LevelFile::Read(ToNativePath(path));
     if (!loaded)
         return false;
-    if (!backgroundStrip.LoadFromFile(QString::fromLatin1(kTileMapName), this))
+    if (!LoadBackgroundTiles(path))
         return false;
     loaded->tileMapPath = kTileMapName;
     loaded->filePath = level.filePath;
@@ -76,13 +116,16 @@ void CLevelView::OnFileNew() {
     if (!QueryCloseLevel())
         return;
     const NewLevelParameters parameters = newLevelDialog.Parameters();
-    if (!backgroundStrip.LoadFromFile(FromNativePath(parameters.tileMapPath), this))
+    // The parameters name "tilemap.bmp", the first place looked at.
+    if (!LoadBackgroundTiles(QString()))
         return;
     const bool wasOpen = level.isOpen;
     level.ApplyNewLevel(parameters);
+    ResetHistory(false);
+    validationMarks = CellBitmap();
     backgroundPalette.FitToStrip();
     if (!wasOpen)
-        backgroundPalette.show();
+        ShowBackgroundPaletteFirstTime();
     RefreshScrollBars();
     update();
     emit stateChanged();
@@ -94,15 +137,21 @@ void CLevelView::OnFileOpen() {
     CFileDialog dialog = LevelFileDialog(true, level, this);
     if (!dialog.DoModal())
         return;
-    if (!LoadLevelFile(dialog.GetPathName())) {
+    OpenLevelFile(dialog.GetPathName());
+}
+
+void CLevelView::OpenLevelFile(const QString& path) {
+    if (!LoadLevelFile(path)) {
         CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
         return;
     }
-    level.filePath = ToNativePath(dialog.GetPathName());
+    level.filePath = ToNativePath(path);
+    ResetHistory(true);
+    validationMarks = CellBitmap();
     update();
     backgroundPalette.FitToStrip();
     if (!level.isOpen)
-        backgroundPalette.show();
+        ShowBackgroundPaletteFirstTime();
     level.isModified = false;
     level.isOpen = true;
     RefreshScrollBars();
@@ -118,6 +167,8 @@ void CLevelView::OnFileSave() {
     }
     if (SaveLevelFile(FromNativePath(level.filePath))) {
         level.isModified = false;
+        FinishStroke();
+        history.MarkSaved();
         emit stateChanged();
     } else {
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
@@ -133,6 +184,8 @@ void CLevelView::OnFileSaveAs() {
     if (SaveLevelFile(dialog.GetPathName())) {
         level.filePath = ToNativePath(dialog.GetPathName());
         level.isModified = false;
+        FinishStroke();
+        history.MarkSaved();
         emit stateChanged();
     } else {
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
@@ -141,8 +194,16 @@ void CLevelView::OnFileSaveAs() {
 
 bool CLevelView::ValidateLevel() {
     // The report goes to the file line by line as the check runs; a lost log
-    // does not change the result.
-    return ValidateWithLog(level, kValidationLogName).passed;
+    // does not change the result. The cells it names are gathered on the
+    // way, so that the map can show them.
+    validationMarks = CellBitmap();
+    CellMarkSink marks(validationMarks, level.width, level.height);
+    const bool passed =
+        ValidateWithLog(level, kValidationLogName, FileOps::Default(), &marks).passed;
+    if (passed)
+        validationMarks = CellBitmap();
+    update();
+    return passed;
 }
 
 void CLevelView::OnValidate() {
@@ -174,22 +235,37 @@ void CLevelView::OnEditProperties() {
         dialog.playerChecks[i] = level.playersAllowed[i];
     if (dialog.DoModal(this) != CDialog::IDOK)
         return;
+    LevelTexts before = LevelTexts::Of(level);
     level.title = dialog.title;
     level.description = dialog.description;
     level.isModified = true;
     for (std::size_t i = 0; i < level.playersAllowed.size(); ++i)
         level.playersAllowed[i] = dialog.playerChecks[i] == 1 ? 1 : 0;
-    emit stateChanged();
+    TextsEdited(std::move(before));
 }
 
 void CLevelView::OnEditStrings() {
+    LevelTexts before = LevelTexts::Of(level);
     stringsDialog.DoModal(this);
     level.isModified = true;
-    emit stateChanged();
+    TextsEdited(std::move(before));
 }
 
 void CLevelView::OnEditScripts() {
+    LevelTexts before = LevelTexts::Of(level);
     scriptsDialog.DoModal(this);
     level.isModified = true;
+    TextsEdited(std::move(before));
+}
+
+void CLevelView::TextsEdited(LevelTexts before) {
+    // A dialog that changed nothing leaves no step, though it marks the
+    // level as its command always has.
+    LevelTexts after = LevelTexts::Of(level);
+    if (after != before) {
+        RecordStep(EditStep::Texts(std::move(before), std::move(after)));
+        validationMarks = CellBitmap();
+        update();
+    }
     emit stateChanged();
 }

@@ -3,8 +3,10 @@
 #include "view/TileStrip.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -28,6 +30,8 @@ CTilePalette::CTilePalette(TileStrip* tileStrip, const QString& title)
     setWindowTitle(title);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
+    // The palettes are rarely the active window: their tooltips show anyway.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     move(0, 0);
 }
 
@@ -70,6 +74,22 @@ int CTilePalette::TileAt(int x, int y) const {
 
 QPoint CTilePalette::TilePosition(int index) {
     return {kMargin + (index % kColumns) * kPitch, kMargin + (index / kColumns) * kPitch};
+}
+
+bool CTilePalette::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int index = TileAt(help->pos().x(), help->pos().y());
+    if (index < 0 || !tileName) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // The tile's square, so that the tip goes as the pointer leaves it.
+    const QRect tile(TilePosition(index), QSize(TileStrip::kTileSize, TileStrip::kTileSize));
+    QToolTip::showText(help->globalPos(), tileName(index), this, tile);
+    return true;
 }
 
 void CTilePalette::showEvent(QShowEvent* event) {

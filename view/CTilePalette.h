@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TileStrip;
 
 // A floating tool window showing a tile strip in rows of 16 with a pitch of
@@ -36,12 +38,16 @@ public:
 
     TileStrip* const strip;
     int selected = 0;
+    // The tooltip of tile index, shown while the pointer rests on it; none
+    // when unset.
+    std::function<QString(int)> tileName;
 
 signals:
     // The window was shown or hidden.
     void visibilityChanged(bool visible);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

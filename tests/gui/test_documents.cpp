@@ -3,6 +3,7 @@
 #include "check/Exporter.h"
 #include "level/LevelFile.h"
 #include "support/ShellTestSupport.h"
+#include "support/TileTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,9 @@ using namespace ResourceId;
 namespace {
 
 const QString kSample = QStringLiteral(TESSEL_SOURCE_DIR "/examples/first-steps.gvl");
+// A level whose map holds two invalid cells, (4, 4) and (9, 9).
+const QString kUnfinished = QStringLiteral(TESSEL_SOURCE_DIR "/examples/unfinished.gvl");
+constexpr QRgb kRed = 0xffff0000u;
 
 std::string Native(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -381,6 +385,82 @@ private slots:
         files.answers = {QStringLiteral("gone/level")};
         QVERIFY(frame->RouteCommand(kCmdExport));
         QCOMPARE(messages.shown, (std::vector<int>{61210, 61211}));
+    }
+
+    // After a failed Validate (or Export) the cells the report names are
+    // outlined in red, until the next edit, undo, New or Open; a valid level
+    // shows none.
+    void failedValidationOutlinesTheNamedCells() {
+        MessageScript messages;
+        FileDialogScript files;
+        const QString unfinished = folder->File(QStringLiteral("unfinished.gvl"));
+        QVERIFY(QFile::copy(kUnfinished, unfinished));
+        files.answers = {unfinished};
+        QVERIFY(frame->RouteCommand(kCmdOpen));
+        QVERIFY(frame->RouteCommand(kCmdZoom2));
+
+        // The map as painted without marks, and with the 2-pixel frames of
+        // zoom 2 along the edges of cells (4, 4) and (9, 9) over it.
+        QImage plain;
+        const QRect cells[] = {QRect(4 * 32, 4 * 32, 32, 32), QRect(9 * 32, 9 * 32, 32, 32)};
+        // The two cells as painted without marks.
+        const auto unmarked = [&] {
+            const QImage client = tiletest::GrabClient(*view);
+            for (const QRect& cell : cells)
+                if (client.copy(cell) != plain.copy(cell))
+                    return false;
+            return true;
+        };
+        const auto outlined = [&] {
+            QImage expected = plain;
+            for (const QRect& cell : cells)
+                for (int v = 0; v < 32; ++v)
+                    for (int u = 0; u < 32; ++u)
+                        if (u < 2 || u >= 30 || v < 2 || v >= 30)
+                            expected.setPixel(cell.x() + u, cell.y() + v, kRed);
+            return tiletest::GrabClient(*view) == expected;
+        };
+        plain = tiletest::GrabClient(*view);
+        QVERIFY(frame->RouteCommand(kCmdValidate));
+        QCOMPARE(messages.shown, std::vector<int>{61209});
+        QCOMPARE(view->validationMarks.Count(), std::size_t{2});
+        QVERIFY(view->validationMarks.Contains(4, 4) && view->validationMarks.Contains(9, 9));
+        QVERIFY(outlined());
+
+        // An edit anywhere drops them; so do undo and redo.
+        Paint(1, 2, 1);
+        QVERIFY(unmarked());
+        QVERIFY(frame->RouteCommand(kCmdUndo));
+        QVERIFY(frame->RouteCommand(kCmdValidate));
+        QVERIFY(outlined());
+        QVERIFY(frame->RouteCommand(kCmdRedo));
+        QVERIFY(unmarked());
+        QVERIFY(frame->RouteCommand(kCmdUndo));
+
+        // Export validates first, and marks the same.
+        QVERIFY(frame->RouteCommand(kCmdExport));
+        QVERIFY(outlined());
+        QVERIFY(files.requests.size() == 1); // no save dialog for a failed level
+
+        // Open and New drop them.
+        files.answers = {unfinished};
+        QVERIFY(frame->RouteCommand(kCmdOpen));
+        QVERIFY(unmarked());
+        QVERIFY(frame->RouteCommand(kCmdValidate));
+        QVERIFY(outlined());
+        QVERIFY(frame->RouteCommand(kCmdNew));
+        QVERIFY(view->validationMarks.empty());
+
+        // A valid level shows nothing after its Validate.
+        messages.answers = {MessageAnswer::No};
+        files.answers = {CopySample(QStringLiteral("sample.gvl"))};
+        QVERIFY(frame->RouteCommand(kCmdOpen));
+        plain = tiletest::GrabClient(*view);
+        messages.shown.clear();
+        QVERIFY(frame->RouteCommand(kCmdValidate));
+        QCOMPARE(messages.shown, std::vector<int>{61210});
+        QVERIFY(view->validationMarks.empty());
+        QVERIFY(unmarked());
     }
 
     void levelPropertiesThroughItsCommand() {

@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <iterator>
+#include <map>
 #include <memory>
 
 using namespace shelltest;
@@ -276,16 +278,34 @@ private slots:
         QCOMPARE(shown, std::vector<int>{100});
     }
 
-    void acceleratorsAreBoundToCommandsNobodyHandles() {
-        QList<QKeySequence> keys;
+    // The table binds the clipboard and pane keys to commands nobody
+    // handles, and undo and redo to the view's commands.
+    void acceleratorsAreBoundToTheirCommands() {
+        std::map<QKeySequence, int> keys;
         for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
-            keys.append(shortcut->key());
-        for (const char* key : {"Ctrl+C", "Ctrl+Ins", "Ctrl+V", "Shift+Ins", "Ctrl+X", "Shift+Del",
-                                "Ctrl+Z", "Alt+Backspace", "F6", "Shift+F6"})
-            QVERIFY2(keys.contains(QKeySequence(QString::fromLatin1(key))), key);
-        QCOMPARE(keys.size(), 10);
-        for (const int id : {57634, 57635, 57637, 57643, 57680, 57681})
+            keys[shortcut->key()] = 0;
+        const std::pair<const char*, int> table[] = {
+            {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},     {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
+            {"Ctrl+X", 57635}, {"Shift+Del", 57635},    {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643},
+            {"Ctrl+Y", 57644}, {"Ctrl+Shift+Z", 57644}, {"F6", 57680},     {"Shift+F6", 57681}};
+        for (const auto& [key, id] : table)
+            QVERIFY2(keys.count(QKeySequence(QString::fromLatin1(key))) == 1, key);
+        QCOMPARE(keys.size(), std::size(table));
+        for (const int id : {57634, 57635, 57637, 57680, 57681}) {
+            CCmdUI ui;
+            ui.id = id;
+            QVERIFY(!frame->levelView.OnUpdateCommand(ui));
             QVERIFY(!frame->RouteCommand(id));
+        }
+        // Undo and redo are the view's, disabled while there is nothing to
+        // undo or redo.
+        for (const int id : {57643, 57644}) {
+            CCmdUI ui;
+            ui.id = id;
+            QVERIFY(frame->levelView.OnUpdateCommand(ui));
+            QVERIFY(!ui.enabled);
+            QVERIFY(!frame->RouteCommand(id));
+        }
     }
 
     void statusBarShowsReadyPromptsAndLockKeys() {

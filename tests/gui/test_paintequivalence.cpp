@@ -1,8 +1,9 @@
 // Every pixel the map view paints, against a slow painter written straight
 // from the painting rules: per client pixel, the white beyond the map, the
-// grid on each cell's last column and row, the element in the cell's
-// bottom-right corner, else the cell's tile, each tile enlarged by pixel
-// replication and the missing-tile marker for indices beyond the strip.
+// red frame along the edges of a marked cell, the grid on each cell's last
+// column and row, the element in the cell's bottom-right corner, else the
+// cell's tile, each tile enlarged by pixel replication and the missing-tile
+// marker for indices beyond the strip.
 
 #include "support/TileTestSupport.h"
 #include "view/CLevelView.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr QRgb kWhite = 0xffffffffu;
 constexpr QRgb kBlack = 0xff000000u;
 constexpr QRgb kMagenta = 0xffff00ffu;
+constexpr QRgb kRed = 0xffff0000u;
 // Left untouched by painting, so that a stray write shows.
 constexpr QRgb kSentinel = 0xff123456u;
 
@@ -67,6 +69,12 @@ QRgb ReferencePixel(const CLevelView& view, int x, int y) {
     const int row = int(mapY / ch);
     const int u = int(mapX % cw);
     const int v = int(mapY % ch);
+    // A marked cell's frame: cell width / 16 pixels (at least one) along
+    // each of its four edges, over everything else.
+    const int t = std::max(cw / 16, 1);
+    if (view.validationMarks.Contains(column, row) &&
+        (u < t || u >= cw - t || v < t || v >= ch - t))
+        return kRed;
     if (view.showGrid && (u == cw - 1 || v == ch - 1))
         return kBlack;
     const int fgW = std::max(cw / 3, 16);
@@ -133,6 +141,14 @@ QImage Framed(const QImage& client, int margin) {
     return image;
 }
 
+int ColourCount(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
 QImage::Format DisplayFormat() {
     return QPixmap(1, 1).toImage().format();
 }
@@ -147,6 +163,8 @@ private slots:
 
     void everyZoomGridAndScroll_data();
     void everyZoomGridAndScroll();
+    void markedCells_data();
+    void markedCells();
     void withoutLevel();
     void partialClipLeavesTheRestAlone();
     void emptyForegroundStripDrawsNoElements();
@@ -154,6 +172,10 @@ private slots:
     void farCornerOfAHugeLevel();
 
 private:
+    // The client painted every way the view paints, against expected.
+    void CheckEveryRoad(const QImage& expected);
+    void ScrollTo(QPoint scroll);
+
     CLevelView* view = nullptr;
     QRandomGenerator random{20240607u};
 };
@@ -218,6 +240,57 @@ void TestPaintEquivalence::everyZoomGridAndScroll() {
             view->level.foreground[x][y] = std::uint8_t(element < kElements / 4 ? 0 : element);
         }
     view->showGrid = grid;
+    ScrollTo(scroll);
+    const QSize size = view->ClientRect().size();
+    QCOMPARE(size, client);
+    CheckEveryRoad(ReferenceClient(*view, size));
+}
+
+// The outlines of the cells a failed validation named, at every zoom, cut
+// by the client's edges and by clips.
+void TestPaintEquivalence::markedCells_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<QSize>("client");
+    for (int zoom = 1; zoom <= 4; ++zoom) {
+        QTest::addRow("zoom %d, from the corner", zoom)
+            << zoom << true << QPoint(0, 0) << QSize(203, 117);
+        QTest::addRow("zoom %d, cut cells", zoom)
+            << zoom << true << QPoint(37, 29) << QSize(203, 117);
+        QTest::addRow("zoom %d, no grid, the end", zoom)
+            << zoom << false << QPoint(-1, -1) << QSize(150, 140);
+        QTest::addRow("zoom %d, one pixel inside a frame", zoom)
+            << zoom << true << QPoint(16 * zoom - 1, 16 * zoom * 3 - 2) << QSize(1, 1);
+    }
+}
+
+void TestPaintEquivalence::markedCells() {
+    QFETCH(int, zoom);
+    QFETCH(bool, grid);
+    QFETCH(QPoint, scroll);
+    QFETCH(QSize, client);
+    OpenTestLevel(*view, 40, 30, client, zoom);
+    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 30; ++y)
+            view->level.foreground[x][y] = std::uint8_t(random.bounded(kElements));
+    // About a third of the cells, runs of neighbours among them, and the
+    // map's last column and row.
+    view->validationMarks = CellBitmap(0, 40, 30);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 30; ++y)
+            if (random.bounded(3) == 0 || x == 39 || y == 29)
+                view->validationMarks.Set(x, y);
+    view->showGrid = grid;
+    ScrollTo(scroll);
+    QCOMPARE(view->ClientRect().size(), client);
+    const QImage expected = ReferenceClient(*view, client);
+    QVERIFY(expected.size() == QSize(1, 1) || ColourCount(expected, kRed) > 0);
+    CheckEveryRoad(expected);
+}
+
+void TestPaintEquivalence::ScrollTo(QPoint scroll) {
     const auto scrollTo = [this](Qt::Orientation bar, int position) {
         if (position < 0)
             view->ApplyScrollCode(bar, CLevelView::kBottom);
@@ -226,10 +299,10 @@ void TestPaintEquivalence::everyZoomGridAndScroll() {
     };
     scrollTo(Qt::Horizontal, scroll.x());
     scrollTo(Qt::Vertical, scroll.y());
-    const QSize size = view->ClientRect().size();
-    QCOMPARE(size, client);
-    const QImage expected = ReferenceClient(*view, size);
+}
 
+void TestPaintEquivalence::CheckEveryRoad(const QImage& expected) {
+    const QSize size = expected.size();
     // The paint event, as the window shows it.
     COMPARE_IMAGES(GrabClient(*view), expected);
     // Rendered into an image as a window's backing store is painted, for a
@@ -280,6 +353,12 @@ void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
             view->level.background[x][y] = std::uint8_t(random.bounded(70));
             view->level.foreground[x][y] = std::uint8_t(random.bounded(60));
         }
+    // Marked cells too, whose frames the clip cuts.
+    view->validationMarks = CellBitmap(0, 30, 30);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y)
+            if ((x + y) % 3 == 0)
+                view->validationMarks.Set(x, y);
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 71);
     view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 5);
     const QSize size(160, 120);

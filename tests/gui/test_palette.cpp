@@ -1,11 +1,18 @@
+#include "app/CEditorApp.h"
+#include "app/CMainFrame.h"
+#include "support/ShellTestSupport.h"
 #include "support/TileTestSupport.h"
 #include "view/CLevelView.h"
 #include "view/CTilePalette.h"
+#include "view/PalettePlacement.h"
 #include "view/TileStrip.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QtTest/qtestspontaneevent.h>
 
 using namespace tiletest;
@@ -30,6 +37,17 @@ QImage Grab(CTilePalette& palette) {
 void Click(CTilePalette& palette, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
     SendMouse(&palette, QEvent::MouseButtonPress, button, button, QPoint(x, y));
     SendMouse(&palette, QEvent::MouseButtonRelease, button, Qt::NoButton, QPoint(x, y));
+}
+
+// The tooltip a palette shows for a rest of the pointer at a client point;
+// "" when it shows none.
+QString TooltipAt(CTilePalette& palette, QPoint point) {
+    QToolTip::hideText(); // a shown tip goes after a short delay
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(the last tip stayed)");
+    QHelpEvent help(QEvent::ToolTip, point, palette.mapToGlobal(point));
+    QCoreApplication::sendEvent(&palette, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // True when the 24 x 24 square at (left, top) has a black border and no
@@ -61,6 +79,11 @@ private slots:
     void palettesStayOnTopOnlyWhileTheMapHasFocus();
     void menusLeaveThePalettesOnTop();
     void frameCloseRequestIsRefused();
+    void tooltipsNameEachTile();
+    void placementBelowAndInside_data();
+    void placementBelowAndInside();
+    void backgroundPaletteOpensBelowTheForeground_data();
+    void backgroundPaletteOpensBelowTheForeground();
 };
 
 void TestPalette::foregroundPaletteShowsTheElements() {
@@ -279,6 +302,107 @@ void TestPalette::frameCloseRequestIsRefused() {
     // The program's own close still works, so quitting is never held up.
     QVERIFY(palette.close());
     QVERIFY(!palette.isVisible());
+}
+
+void TestPalette::tooltipsNameEachTile() {
+    CLevelView view;
+    OpenTestLevel(view, 4, 4, QSize(64, 64), 1, 10);
+    view.backgroundPalette.FitToStrip();
+    const std::pair<int, const char*> elements[] = {{0, "No element"},
+                                                    {1, "Player 1 start"},
+                                                    {11, "Yellow key"},
+                                                    {21, "Bomb bot, facing right"},
+                                                    {38, "Number 7"}};
+    for (const auto& [index, name] : elements)
+        QCOMPARE(
+            TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(index) + QPoint(8, 8)),
+            QString::fromLatin1(name));
+    const std::pair<int, const char*> tiles[] = {
+        {0, "Tile 0: Floor"}, {3, "Tile 3: Wall"}, {9, "Tile 9: no kind (invalid on the map)"}};
+    for (const auto& [index, name] : tiles)
+        QCOMPARE(
+            TooltipAt(view.backgroundPalette, CTilePalette::TilePosition(index) + QPoint(15, 0)),
+            QString::fromLatin1(name));
+    // Nothing over a gap, an empty slot or past the grid.
+    QCOMPARE(TooltipAt(view.foregroundPalette, QPoint(7, 8)), QString());
+    QCOMPARE(TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(47) + QPoint(8, 8)),
+             QString());
+    QCOMPARE(TooltipAt(view.backgroundPalette, CTilePalette::TilePosition(10) + QPoint(8, 8)),
+             QString());
+    QCOMPARE(TooltipAt(view.backgroundPalette, QPoint(391, 20)), QString());
+}
+
+void TestPalette::placementBelowAndInside_data() {
+    QTest::addColumn<QRect>("upper");
+    QTest::addColumn<QSize>("lower");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 30, 1000, 700); // a panel above
+    QTest::newRow("fits below") << QRect(10, 30, 400, 100) << QSize(400, 200) << screen
+                                << QPoint(10, 130);
+    QTest::newRow("too low: pushed up")
+        << QRect(10, 500, 400, 100) << QSize(400, 200) << screen << QPoint(10, 530);
+    QTest::newRow("too far right: pushed left")
+        << QRect(800, 30, 400, 100) << QSize(400, 200) << screen << QPoint(600, 130);
+    QTest::newRow("left of the screen: pushed right")
+        << QRect(-50, 30, 400, 100) << QSize(400, 200) << screen << QPoint(0, 130);
+    QTest::newRow("taller than the screen: its top shown")
+        << QRect(0, 30, 400, 100) << QSize(400, 900) << screen << QPoint(0, 30);
+    QTest::newRow("no screen known")
+        << QRect(5, 5, 10, 10) << QSize(10, 10) << QRect() << QPoint(5, 15);
+}
+
+void TestPalette::placementBelowAndInside() {
+    QFETCH(QRect, upper);
+    QFETCH(QSize, lower);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PalettePlacement::Below(upper, lower, available), expected);
+}
+
+// The first New shows the background palette directly below the
+// foreground palette, frame to frame, both inside the available area; a
+// later New leaves it wherever it was put.
+void TestPalette::backgroundPaletteOpensBelowTheForeground_data() {
+    QTest::addColumn<bool>("low");
+    QTest::newRow("where the foreground palette starts") << false;
+    QTest::newRow("foreground palette low on the screen") << true;
+}
+
+void TestPalette::backgroundPaletteOpensBelowTheForeground() {
+    QFETCH(bool, low);
+    shelltest::TempCurrentFolder folder(40); // three rows of tiles
+    shelltest::MessageScript messages;
+    CEditorApp app;
+    QVERIFY(app.InitInstance());
+    CLevelView& view = app.MainFrame()->levelView;
+    CTilePalette& foreground = view.foregroundPalette;
+    CTilePalette& background = view.backgroundPalette;
+    QVERIFY(QTest::qWaitForWindowExposed(&foreground));
+    const QRect available = foreground.screen()->availableGeometry();
+    QCOMPARE(foreground.frameGeometry().topLeft(), available.topLeft());
+    if (low) // there the background palette cannot go wholly below it
+        foreground.move(available.left() + 20,
+                        available.bottom() - foreground.frameGeometry().height());
+
+    QVERIFY(app.MainFrame()->RouteCommand(ResourceId::kCmdNew));
+    QVERIFY(QTest::qWaitForWindowExposed(&background));
+    const QRect upper = foreground.frameGeometry();
+    const QRect lower = background.frameGeometry();
+    QVERIFY(available.contains(upper));
+    QVERIFY(available.contains(lower));
+    QCOMPARE(lower.left(), upper.left());
+    if (low)
+        QCOMPARE(lower.bottom(), available.bottom());
+    else
+        QCOMPARE(lower.top(), upper.bottom() + 1);
+
+    // Put elsewhere by the designer, it stays there.
+    const QPoint moved = available.topLeft() + QPoint(300, 50);
+    background.move(moved);
+    messages.answers = {MessageAnswer::No};
+    QVERIFY(app.MainFrame()->RouteCommand(ResourceId::kCmdNew));
+    QCOMPARE(background.pos(), moved);
 }
 
 QTEST_MAIN(TestPalette)

@@ -1,7 +1,13 @@
 // Starts the editor on the X display of the environment (an Xvfb server in
-// the tests), waits until its main window is shown, asks the window to close
-// as a window manager's close box does, and expects the editor to end
-// cleanly. Usage: tessel_xvfb_driver <editor> <working folder>
+// the tests), waits until its main window is shown, checks which other
+// windows show, closes its message boxes and then the main window as a
+// window manager's close box does, and expects the editor to end cleanly.
+//
+//   tessel_xvfb_driver <editor> <working folder> [--shown TITLE]...
+//                      [--not-shown TITLE]... [-- EDITOR ARGUMENT...]
+//
+// --shown: a window of that title must show; --not-shown: none of that
+// title may show meanwhile.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,25 +22,30 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const char* const kTitle = "CODENAME: Gravel-Rush Level Editor";
+// The caption of every message box of the editor.
+const char* const kMessageTitle = "Tessel";
+// How long other windows are given to show once the main window has.
+constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kExitTimeout = std::chrono::seconds(20);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
-bool HasTitle(Display* display, Window window) {
+bool HasTitle(Display* display, Window window, const char* title) {
     char* name = nullptr;
     if (!XFetchName(display, window, &name) || !name)
         return false;
-    const bool match = std::strcmp(name, kTitle) == 0;
+    const bool match = std::strcmp(name, title) == 0;
     XFree(name);
     return match;
 }
 
-// The first viewable window below root that carries the editor's title.
-Window FindShownWindow(Display* display, Window root) {
+// The first viewable window below root that carries the title.
+Window FindShownWindow(Display* display, Window root, const char* title = kTitle) {
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -44,12 +55,12 @@ Window FindShownWindow(Display* display, Window root) {
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (HasTitle(display, children[i]) &&
+        if (HasTitle(display, children[i], title) &&
             XGetWindowAttributes(display, children[i], &attributes) &&
             attributes.map_state == IsViewable)
             found = children[i];
         else
-            found = FindShownWindow(display, children[i]);
+            found = FindShownWindow(display, children[i], title);
     }
     if (children)
         XFree(children);
@@ -81,11 +92,67 @@ bool WaitForCleanExit(pid_t child, std::chrono::seconds timeout, int& status) {
     return false;
 }
 
+// Waits until a window of the title shows; 0 after the timeout.
+Window WaitForWindow(Display* display, const char* title, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (const Window window = FindShownWindow(display, DefaultRootWindow(display), title))
+            return window;
+        if (std::chrono::steady_clock::now() >= end)
+            return 0;
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+// Closes message boxes as they show, until none has shown for a while.
+void DismissMessages(Display* display) {
+    while (const Window box = WaitForWindow(display, kMessageTitle, std::chrono::seconds(1))) {
+        std::printf("closing a message box\n");
+        SendClose(display, box);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
+struct Arguments {
+    const char* editor = nullptr;
+    const char* folder = nullptr;
+    std::vector<const char*> shown;
+    std::vector<const char*> notShown;
+    std::vector<char*> editorArguments;
+};
+
+bool Parse(int argc, char** argv, Arguments& arguments) {
+    if (argc < 3)
+        return false;
+    arguments.editor = argv[1];
+    arguments.folder = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--") {
+            arguments.editorArguments.assign(argv + i + 1, argv + argc);
+            return true;
+        }
+        if (i + 1 >= argc)
+            return false;
+        if (option == "--shown")
+            arguments.shown.push_back(argv[++i]);
+        else if (option == "--not-shown")
+            arguments.notShown.push_back(argv[++i]);
+        else
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <editor> <working folder>\n", argv[0]);
+    Arguments arguments;
+    if (!Parse(argc, argv, arguments)) {
+        std::fprintf(stderr,
+                     "usage: %s <editor> <working folder> [--shown TITLE]... "
+                     "[--not-shown TITLE]... [-- ARGUMENT...]\n",
+                     argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -95,10 +162,14 @@ int main(int argc, char** argv) {
     }
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(argv[2]) != 0)
+        if (chdir(arguments.folder) != 0)
             _exit(127);
         unsetenv("QT_QPA_PLATFORM"); // the real X11 window, not offscreen
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        std::vector<char*> command{const_cast<char*>(arguments.editor)};
+        command.insert(command.end(), arguments.editorArguments.begin(),
+                       arguments.editorArguments.end());
+        command.push_back(nullptr);
+        execv(arguments.editor, command.data());
         _exit(127);
     }
 
@@ -120,7 +191,25 @@ int main(int argc, char** argv) {
         waitpid(child, &status, 0);
         return 1;
     }
-    std::printf("main window 0x%lx shown; closing it\n", window);
+    std::printf("main window 0x%lx shown\n", window);
+    bool expected = true;
+    for (const char* title : arguments.shown) {
+        if (WaitForWindow(display, title, kSettle))
+            std::printf("\"%s\" shown\n", title);
+        else {
+            std::fprintf(stderr, "no window titled \"%s\" was shown\n", title);
+            expected = false;
+        }
+    }
+    if (!arguments.notShown.empty())
+        std::this_thread::sleep_for(kSettle);
+    for (const char* title : arguments.notShown)
+        if (FindShownWindow(display, DefaultRootWindow(display), title)) {
+            std::fprintf(stderr, "a window titled \"%s\" was shown\n", title);
+            expected = false;
+        }
+    DismissMessages(display);
+    std::printf("closing the main window\n");
     SendClose(display, window);
     const bool clean = WaitForCleanExit(child, kExitTimeout, status);
     XCloseDisplay(display);
@@ -129,5 +218,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("the editor ended cleanly\n");
-    return 0;
+    return expected ? 0 : 1;
 }

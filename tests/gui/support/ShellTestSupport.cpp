@@ -84,6 +84,27 @@ TempCurrentFolder::~TempCurrentFolder() {
     QDir::setCurrent(previous);
 }
 
+namespace {
+
+CMainFrame* StartedFrame(CEditorApp& app) {
+    if (!app.InitInstance())
+        QTest::qFail("the main frame did not start", __FILE__, __LINE__);
+    CMainFrame* frame = app.MainFrame();
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame))
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+    return frame;
+}
+
+} // namespace
+
+EditorSession::EditorSession(int tileCount)
+    : folder(tileCount), frame(StartedFrame(app)), view(&frame->levelView) {}
+
+void ClickButton(CDialog& dialog, int id) {
+    QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
+}
+
 bool WriteTileMap(const QString& path, int tileCount) {
     QImage image(16 * tileCount, 16, QImage::Format_RGB32);
     for (int i = 0; i < tileCount; ++i) {

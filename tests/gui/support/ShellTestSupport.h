@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CEditorApp.h"
+#include "app/CMainFrame.h"
 #include "dialogs/CDialog.h"
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
@@ -76,6 +78,21 @@ private:
     QTemporaryDir folder;
     QString previous;
 };
+
+// The editor as the program starts it, with its main window active, in a
+// fresh current folder that holds a "tilemap.bmp" of tileCount tiles.
+class EditorSession {
+public:
+    explicit EditorSession(int tileCount = 7);
+
+    TempCurrentFolder folder;
+    CEditorApp app;
+    CMainFrame* const frame;
+    CLevelView* const view;
+};
+
+// Clicks a button of a dialog shown by a DialogScript.
+void ClickButton(CDialog& dialog, int id);
 
 // Writes a tile map bitmap of tileCount solid tiles (16 pixels high).
 bool WriteTileMap(const QString& path, int tileCount);

@@ -1,0 +1,133 @@
+// Moving around the map: the wheel scrolls and zooms, the keys scroll, and
+// the status bar hears which cell the pointer is over.
+
+#include "view/CLevelView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// One notch of a wheel, in the units of QWheelEvent::angleDelta.
+constexpr int kNotch = 120;
+
+int ClampToInt(std::int64_t value) {
+    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// Whole pixels to scroll for a wheel turn of angle eighths of a degree, a
+// turn up or left moving toward the start. rest carries what high-resolution
+// wheels leave over of a pixel, in pixels x kNotch, to the next turn.
+int WheelPixels(int angle, int& rest) {
+    const std::int64_t lines = QApplication::wheelScrollLines();
+    const std::int64_t scaled = -std::int64_t(angle) * lines * CLevelView::kLineStep + rest;
+    const std::int64_t whole = scaled / kNotch;
+    rest = int(scaled - whole * kNotch);
+    return ClampToInt(whole);
+}
+
+// The keys that scroll the map, as the scroll bars' own requests.
+struct KeyScroll {
+    int key;
+    Qt::Orientation bar;
+    int code;
+};
+constexpr KeyScroll kKeyScrolls[] = {
+    {Qt::Key_Left, Qt::Horizontal, CLevelView::kLineUp},
+    {Qt::Key_Right, Qt::Horizontal, CLevelView::kLineDown},
+    {Qt::Key_Up, Qt::Vertical, CLevelView::kLineUp},
+    {Qt::Key_Down, Qt::Vertical, CLevelView::kLineDown},
+    {Qt::Key_PageUp, Qt::Vertical, CLevelView::kPageUp},
+    {Qt::Key_PageDown, Qt::Vertical, CLevelView::kPageDown},
+    {Qt::Key_Home, Qt::Vertical, CLevelView::kTop},
+    {Qt::Key_End, Qt::Vertical, CLevelView::kBottom},
+};
+
+} // namespace
+
+void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
+    if (pixels == 0)
+        return;
+    const std::int64_t position = ScrollState(bar).position;
+    ApplyScrollCode(bar, kThumbPosition, ClampToInt(position + pixels));
+}
+
+void CLevelView::ZoomAround(const QPoint& client, int steps) {
+    if (!level.isOpen)
+        return;
+    const int oldZoom = zoom;
+    const int newZoom = std::clamp(zoom + steps, 1, 4);
+    if (newZoom == oldZoom)
+        return;
+    // The map pixel under the point, at the new zoom: the same place in the
+    // same cell.
+    const std::int64_t mapX = std::int64_t(client.x()) + scrollX;
+    const std::int64_t mapY = std::int64_t(client.y()) + scrollY;
+    SetZoom(newZoom);
+    ApplyScrollCode(Qt::Horizontal, kThumbPosition,
+                    ClampToInt(mapX * newZoom / oldZoom - client.x()));
+    ApplyScrollCode(Qt::Vertical, kThumbPosition,
+                    ClampToInt(mapY * newZoom / oldZoom - client.y()));
+}
+
+void CLevelView::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        zoomRest += angle.y() != 0 ? angle.y() : angle.x();
+        const int steps = zoomRest / kNotch;
+        zoomRest -= steps * kNotch;
+        if (steps != 0)
+            ZoomAround(ToClient(event->position()), steps);
+        event->accept();
+        return;
+    }
+    int horizontal = angle.x();
+    int vertical = angle.y();
+    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+        horizontal += vertical;
+        vertical = 0;
+    }
+    ScrollBy(Qt::Horizontal, WheelPixels(horizontal, wheelRest.rx()));
+    ScrollBy(Qt::Vertical, WheelPixels(vertical, wheelRest.ry()));
+    event->accept();
+}
+
+void CLevelView::keyPressEvent(QKeyEvent* event) {
+    // Plain keys only (the keypad's too): the others belong to shortcuts.
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    for (const KeyScroll& scroll : kKeyScrolls)
+        if (event->key() == scroll.key) {
+            ApplyScrollCode(scroll.bar, scroll.code);
+            event->accept();
+            return;
+        }
+    QWidget::keyPressEvent(event);
+}
+
+std::optional<CLevelView::Cell> CLevelView::PointerCell() const {
+    if (!pointer || !QRect(QPoint(0, 0), ClientRect().size()).contains(*pointer))
+        return std::nullopt;
+    return CellFromPoint(pointer->x(), pointer->y());
+}
+
+void CLevelView::UpdatePointerCell() {
+    const std::optional<Cell> cell = PointerCell();
+    if (cell == shownPointerCell)
+        return;
+    shownPointerCell = cell;
+    emit pointerCellChanged(cell ? cell->column : -1, cell ? cell->row : -1);
+}
+
+void CLevelView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    pointer.reset();
+    UpdatePointerCell();
+}
