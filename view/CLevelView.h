@@ -91,7 +91,7 @@ public:
 
     void SetZoom(int newZoom);
     void OnViewGrid();
-    // Shows a hidden palette, hides a shown one.
+    // Shows a hidden or minimized palette, hides a shown one.
     void OnViewPalette(CTilePalette& palette);
     // Palette windows follow the map's focus: above all windows while the
     // map has the focus, in the normal order otherwise.
