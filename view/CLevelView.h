@@ -125,6 +125,9 @@ public:
     // Checks the level and writes "valid.log" in the current folder; true
     // when the level passed. An unwritable log does not change the outcome.
     bool ValidateLevel();
+    // ValidateLevel as Validate and Export run it: under the busy cursor,
+    // and false when memory ran out.
+    bool ValidateAsCommand();
 
     // The file calls that saving and export go through; tests put
     // failures in. Not owned.

@@ -10,6 +10,7 @@
 #include "level/LevelFile.h"
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
+#include "services/LongWork.h"
 #include "services/ResourceIds.h"
 
 #include <QFile>
@@ -79,7 +80,10 @@ void CLevelView::OnFileNew() {
     if (!backgroundStrip.LoadFromFile(FromNativePath(parameters.tileMapPath), this))
         return;
     const bool wasOpen = level.isOpen;
-    level.ApplyNewLevel(parameters);
+    if (!LongWork::Run([&] { level.ApplyNewLevel(parameters); })) {
+        CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
+        return;
+    }
     backgroundPalette.FitToStrip();
     if (!wasOpen)
         backgroundPalette.show();
@@ -94,7 +98,8 @@ void CLevelView::OnFileOpen() {
     CFileDialog dialog = LevelFileDialog(true, level, this);
     if (!dialog.DoModal())
         return;
-    if (!LoadLevelFile(dialog.GetPathName())) {
+    bool loaded = false;
+    if (!LongWork::Run([&] { loaded = LoadLevelFile(dialog.GetPathName()); }) || !loaded) {
         CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
         return;
     }
@@ -145,13 +150,20 @@ bool CLevelView::ValidateLevel() {
     return ValidateWithLog(level, kValidationLogName).passed;
 }
 
+bool CLevelView::ValidateAsCommand() {
+    // Memory that runs out before the check is done fails the level: its
+    // report is incomplete.
+    bool passed = false;
+    return LongWork::Run([&] { passed = ValidateLevel(); }) && passed;
+}
+
 void CLevelView::OnValidate() {
-    CMessageBox::Show(ValidateLevel() ? kValidationSucceeded : kValidationFailed,
+    CMessageBox::Show(ValidateAsCommand() ? kValidationSucceeded : kValidationFailed,
                       MessageButtons::Ok, this);
 }
 
 void CLevelView::OnFileExport() {
-    if (!ValidateLevel()) {
+    if (!ValidateAsCommand()) {
         CMessageBox::Show(kValidationFailed, MessageButtons::Ok, this);
         return;
     }
@@ -161,8 +173,12 @@ void CLevelView::OnFileExport() {
                        QString::fromLatin1(CFileDialog::kSourceFilter), this);
     if (!dialog.DoModal())
         return;
-    if (!ExportLevel(level, ToNativePath(dialog.GetPathName()), ToNativePath(dialog.GetFileName()),
-                     *fileOps))
+    bool exported = false;
+    const bool hadMemory = LongWork::Run([&] {
+        exported = ExportLevel(level, ToNativePath(dialog.GetPathName()),
+                               ToNativePath(dialog.GetFileName()), *fileOps);
+    });
+    if (!hadMemory || !exported)
         CMessageBox::Show(kExportFailed, MessageButtons::Ok, this);
 }
 

@@ -1,6 +1,7 @@
 #include "view/CLevelView.h"
 
 #include "level/FloodFill.h"
+#include "services/LongWork.h"
 
 #include <QMouseEvent>
 
@@ -33,11 +34,12 @@ void CLevelView::OnLeftButtonDown(const QPoint& point, bool shift) {
     const std::optional<Cell> cell = CellFromPoint(point.x(), point.y());
     if (!isDragging) {
         if (shift) {
-            if (cell) {
-                FloodFillBackground(level.background, cell->column, cell->row,
-                                    std::uint8_t(backgroundPalette.selected));
+            // A fill that cannot get its memory changes nothing.
+            if (cell && LongWork::Run([&] {
+                    FloodFillBackground(level.background, cell->column, cell->row,
+                                        std::uint8_t(backgroundPalette.selected));
+                }))
                 LevelEdited();
-            }
             return;
         }
         // Qt keeps the mouse grabbed for this widget while a button is held.
