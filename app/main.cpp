@@ -3,8 +3,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char** argv) {
     AtomicFile::IgnoreFileSizeSignal();
+    // A save into a FIFO whose reader went away then fails with EPIPE and is
+    // reported like any failed save, instead of ending the editor.
+    std::signal(SIGPIPE, SIG_IGN);
     // The editor takes no command-line options: only the program name is
     // handed on, so that no argument changes what it does.
     int qtArgc = argc > 0 ? 1 : 0;
