@@ -26,28 +26,6 @@ using namespace ResourceId;
 
 namespace {
 
-// Everything the designer could lose, as one comparable value: the level's
-// file bytes and the view's document state.
-struct EditorState {
-    std::string levelBytes;
-    std::string filePath;
-    bool isOpen = false;
-    bool isModified = false;
-    int tileCount = 0;
-
-    explicit EditorState(const CLevelView& view)
-        : levelBytes(LevelFile::Serialize(view.level)), filePath(view.level.filePath),
-          isOpen(view.level.isOpen), isModified(view.level.isModified),
-          tileCount(view.backgroundStrip.tileCount) {}
-    bool operator==(const EditorState&) const = default;
-};
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
-
 QStringList Entries() {
     return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }

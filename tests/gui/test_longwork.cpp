@@ -2,11 +2,11 @@
 // cursor shows while it runs and is gone before any message, and running out
 // of memory is a failed command that leaves the level as it was.
 
-#include "app/CEditorApp.h"
 #include "app/CMainFrame.h"
 #include "level/LevelFile.h"
 #include "services/LongWork.h"
 #include "support/AddressSpaceLimit.h"
+#include "support/RunningEditor.h"
 #include "support/ShellTestSupport.h"
 #include "support/TileTestSupport.h"
 
@@ -76,19 +76,6 @@ public:
     }
 };
 
-// Everything the designer could lose, as one comparable value.
-struct EditorState {
-    std::string levelBytes;
-    std::string filePath;
-    bool isOpen = false;
-    bool isModified = false;
-
-    explicit EditorState(const CLevelView& view)
-        : levelBytes(LevelFile::Serialize(view.level)), filePath(view.level.filePath),
-          isOpen(view.level.isOpen), isModified(view.level.isModified) {}
-    bool operator==(const EditorState&) const = default;
-};
-
 } // namespace
 
 #ifndef TESSEL_SANITIZED
@@ -111,8 +98,8 @@ void operator delete(void* block, std::size_t) noexcept {
 class TestLongWork : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<RunningEditor> editor;
+    TempCurrentFolder* folder = nullptr;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -144,16 +131,14 @@ class TestLongWork : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(7);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
+        editor = std::make_unique<RunningEditor>();
+        QVERIFY(editor->frame);
+        folder = &editor->folder;
+        frame = editor->frame;
+        view = editor->view;
     }
     void cleanup() {
-        view->fileOps = &FileOps::Default();
-        app.reset();
-        folder.reset();
+        editor.reset();
         QCOMPARE(OverrideShape(), -1);
     }
 
@@ -202,11 +187,7 @@ private slots:
         SavedValidLevel();
         ValidateOnce();
         const QString target = folder->File(QStringLiteral("level.cpp"));
-        {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("an older export\n");
-        }
+        WriteBytes(target, "an older export\n");
         const QStringList entries = QDir::current().entryList(QDir::Files | QDir::Hidden);
         const EditorState before(*view);
         MessagesSeen messages;
@@ -252,11 +233,7 @@ private slots:
         QFETCH(int, command);
         SavedValidLevel();
         const QString log = folder->File(QStringLiteral("valid.log"));
-        {
-            QFile old(log);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("an older log\n");
-        }
+        WriteBytes(log, "an older log\n");
         const QStringList entries = QDir::current().entryList(QDir::Files | QDir::Hidden);
         const EditorState before(*view);
         MessagesSeen messages;

@@ -1,9 +1,8 @@
 // What the frame shows of states Qt keeps apart: palettes minimized by the
 // window manager, and the prompts of disabled menu items.
 
-#include "app/CEditorApp.h"
 #include "app/CMainFrame.h"
-#include "support/ShellTestSupport.h"
+#include "support/RunningEditor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,8 +18,7 @@ using namespace ResourceId;
 class TestShellStates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<RunningEditor> editor;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -34,16 +32,12 @@ class TestShellStates : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(7);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
+        editor = std::make_unique<RunningEditor>();
+        QVERIFY(editor->frame);
+        frame = editor->frame;
+        view = editor->view;
     }
-    void cleanup() {
-        app.reset();
-        folder.reset();
-    }
+    void cleanup() { editor.reset(); }
 
     // A minimized palette is not checked; its View item brings it back, in
     // front and checked, and the next pick hides it.

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "../../core/support/Sanitizers.h"
+
 #include <cstddef>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TESSEL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TESSEL_SANITIZED 1
-#endif
-#endif
 
 namespace shelltest {
 
