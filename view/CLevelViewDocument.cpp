@@ -60,8 +60,9 @@ bool CLevelView::SaveLevelFile(const QString& path) {
 }
 
 bool CLevelView::LoadLevelFile(const QString& path) {
-    std::optional<LevelData> loaded = LevelFile::Read(ToNativePath(path));
-    if (!loaded)
+    // Only the read is long work: the tile strip may show a message.
+    std::optional<LevelData> loaded;
+    if (!LongWork::Run([&] { loaded = LevelFile::Read(ToNativePath(path)); }) || !loaded)
         return false;
     if (!backgroundStrip.LoadFromFile(QString::fromLatin1(kTileMapName), this))
         return false;
@@ -98,8 +99,7 @@ void CLevelView::OnFileOpen() {
     CFileDialog dialog = LevelFileDialog(true, level, this);
     if (!dialog.DoModal())
         return;
-    bool loaded = false;
-    if (!LongWork::Run([&] { loaded = LoadLevelFile(dialog.GetPathName()); }) || !loaded) {
+    if (!LoadLevelFile(dialog.GetPathName())) {
         CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
         return;
     }

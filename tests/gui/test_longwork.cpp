@@ -181,6 +181,21 @@ private slots:
         QCOMPARE(messages.cursors, std::vector<int>{-1});
     }
 
+    // A tile map that cannot be read: its message and the failed load come
+    // after the read, without the busy cursor.
+    void openMessagesComeWithoutTheBusyCursor() {
+        SavedValidLevel();
+        WriteBytes(folder->File(QStringLiteral("tilemap.bmp")), "not a bitmap");
+        const EditorState before(*view);
+        MessagesSeen messages;
+        FileDialogScript files;
+        files.answers = {QStringLiteral("level.gvl")};
+        QVERIFY(frame->RouteCommand(kCmdOpen));
+        QCOMPARE(messages.shown, (std::vector<int>{61205, kLoadFailed}));
+        QCOMPARE(messages.cursors, (std::vector<int>{-1, -1}));
+        QVERIFY(EditorState(*view) == before);
+    }
+
     // Running out of memory while the export writes: the export failed, the
     // older source is intact and no other file is left.
     void exportOutOfMemoryFailsTheExport() {
