@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CMenuPromptStyle.h"
 #include "app/LockKeys.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
@@ -40,6 +41,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     CreateToolBar();
     CreateStatusBar();
     CreateAccelerators();
+    ShowPromptsOfDisabledItems();
 
     // The platform's default size: three quarters of the screen's work area.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -164,6 +166,13 @@ void CMainFrame::CreateAccelerators() {
         const int id = accelerator.id;
         connect(shortcut, &QShortcut::activated, this, [this, id] { RouteCommand(id); });
     }
+}
+
+void CMainFrame::ShowPromptsOfDisabledItems() {
+    auto* style = new CMenuPromptStyle;
+    style->setParent(this);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setStyle(style);
 }
 
 bool CMainFrame::RouteCommand(int id) {

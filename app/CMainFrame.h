@@ -73,6 +73,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateAccelerators();
+    // Lets the menus highlight disabled items, whose prompts then show too.
+    void ShowPromptsOfDisabledItems();
     QAction* CommandAction(int id, const QString& text);
     void UpdateAction(QAction* action);
     // The toolbar and status bar commands: shows a hidden bar, hides a shown one.

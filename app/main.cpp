@@ -4,10 +4,14 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     AtomicFile::IgnoreFileSizeSignal();
+    // A save into a FIFO whose reader went away then fails with EPIPE and is
+    // reported like any failed save, instead of ending the editor.
+    std::signal(SIGPIPE, SIG_IGN);
     QString levelPath;
     if (argc > 1) {
         // Read with a core application of its own, which needs no display,

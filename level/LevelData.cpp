@@ -1,11 +1,15 @@
 #include "level/LevelData.h"
 
+#include <utility>
+
 void LevelData::AllocateLayers(int newWidth, int newHeight) {
-    FreeLayers();
+    // Both new layers first, so that running out of memory changes nothing.
+    CellLayer newBackground(newWidth, newHeight);
+    CellLayer newForeground(newWidth, newHeight);
     width = newWidth;
     height = newHeight;
-    background = CellLayer(newWidth, newHeight);
-    foreground = CellLayer(newWidth, newHeight);
+    background = std::move(newBackground);
+    foreground = std::move(newForeground);
 }
 
 void LevelData::FreeLayers() {

@@ -35,13 +35,15 @@ struct LevelData {
     bool isOpen = false;
     bool isModified = false;
 
-    // Replaces both layers with all-zero layers of the given size.
+    // Replaces both layers with all-zero layers of the given size. Throws
+    // std::bad_alloc when they cannot be had; the level is then unchanged.
     void AllocateLayers(int newWidth, int newHeight);
     // Releases both layers.
     void FreeLayers();
 
     // Turns this into the level New creates: 32 x 32 zero cells, the default
     // title and description, empty strings and script slots 0..14 (slot 15
-    // is kept), players 1, 0, 0, 0, open and modified, no file path.
+    // is kept), players 1, 0, 0, 0, open and modified, no file path. Out of
+    // memory, it throws std::bad_alloc and leaves the level as it was.
     void ApplyNewLevel(const NewLevelParameters& parameters);
 };

@@ -1,5 +1,7 @@
 #include "services/CFileDialog.h"
 
+#include "services/CFileKindIconProvider.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -78,8 +80,12 @@ QString CFileDialog::CompletePath(const QString& typed, const QString& folder, c
 std::optional<QString> CFileDialog::RunPlatformDialog() const {
     // QFileDialog never changes the current folder, so NoChangeDir needs no
     // work here; the read-only box does not exist on this platform.
+    // Declared first, so that it outlives the dialog's model and its thread.
+    CFileKindIconProvider iconProvider;
     QFileDialog dialog(ownerWidget);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&iconProvider);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setAcceptMode(openDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(openDialog && (dialogFlags & FileMustExist) ? QFileDialog::ExistingFile
                                                                    : QFileDialog::AnyFile);

@@ -200,10 +200,10 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdGrid, CCommandEntry::Checked([this] { return showGrid; }, levelOpen),
          [this] { OnViewGrid(); }},
         {kCmdBackgroundPalette,
-         CCommandEntry::Checked([this] { return backgroundPalette.isVisible(); }, levelOpen),
+         CCommandEntry::Checked([this] { return backgroundPalette.IsShown(); }, levelOpen),
          [this] { OnViewPalette(backgroundPalette); }},
         {kCmdForegroundPalette,
-         CCommandEntry::Checked([this] { return foregroundPalette.isVisible(); }),
+         CCommandEntry::Checked([this] { return foregroundPalette.IsShown(); }),
          [this] { OnViewPalette(foregroundPalette); }},
     };
 }
@@ -223,7 +223,11 @@ void CLevelView::OnViewGrid() {
 }
 
 void CLevelView::OnViewPalette(CTilePalette& palette) {
-    palette.setVisible(!palette.isVisible()); // the palette announces the change
+    // The palette announces the change.
+    if (palette.IsShown())
+        palette.hide();
+    else
+        palette.ShowRestored();
 }
 
 void CLevelView::ShowBackgroundPaletteFirstTime() {

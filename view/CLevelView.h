@@ -107,7 +107,7 @@ public:
     // Moves one bar by pixels, as far as it accepts.
     void ScrollBy(Qt::Orientation bar, int pixels);
     void OnViewGrid();
-    // Shows a hidden palette, hides a shown one.
+    // Shows a hidden or minimized palette, hides a shown one.
     void OnViewPalette(CTilePalette& palette);
     // Palette windows follow the map's focus: above all windows while the
     // map has the focus, in the normal order otherwise.
@@ -157,6 +157,9 @@ public:
     // when the level passed. An unwritable log does not change the outcome.
     // The cells the report names stay outlined until the next edit.
     bool ValidateLevel();
+    // ValidateLevel as Validate and Export run it: under the busy cursor,
+    // and false when memory ran out.
+    bool ValidateAsCommand();
 
     // The file calls that saving and export go through; tests put
     // failures in. Not owned.

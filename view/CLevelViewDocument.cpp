@@ -11,6 +11,7 @@
 #include "level/TileMapSearch.h"
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
+#include "services/LongWork.h"
 #include "services/ResourceIds.h"
 
 #include <QFile>
@@ -99,8 +100,9 @@ bool CLevelView::LoadBackgroundTiles(const QString& levelPath) {
 }
 
 bool CLevelView::LoadLevelFile(const QString& path) {
-    std::optional<LevelData> loaded = LevelFile::Read(ToNativePath(path));
-    if (!loaded)
+    // Only the read is long work: the tile strip may show a message.
+    std::optional<LevelData> loaded;
+    if (!LongWork::Run([&] { loaded = LevelFile::Read(ToNativePath(path)); }) || !loaded)
         return false;
     if (!LoadBackgroundTiles(path))
         return false;
@@ -120,7 +122,10 @@ void CLevelView::OnFileNew() {
     if (!LoadBackgroundTiles(QString()))
         return;
     const bool wasOpen = level.isOpen;
-    level.ApplyNewLevel(parameters);
+    if (!LongWork::Run([&] { level.ApplyNewLevel(parameters); })) {
+        CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
+        return;
+    }
     ResetHistory(false);
     validationMarks = CellBitmap();
     backgroundPalette.FitToStrip();
@@ -206,13 +211,20 @@ bool CLevelView::ValidateLevel() {
     return passed;
 }
 
+bool CLevelView::ValidateAsCommand() {
+    // Memory that runs out before the check is done fails the level: its
+    // report is incomplete.
+    bool passed = false;
+    return LongWork::Run([&] { passed = ValidateLevel(); }) && passed;
+}
+
 void CLevelView::OnValidate() {
-    CMessageBox::Show(ValidateLevel() ? kValidationSucceeded : kValidationFailed,
+    CMessageBox::Show(ValidateAsCommand() ? kValidationSucceeded : kValidationFailed,
                       MessageButtons::Ok, this);
 }
 
 void CLevelView::OnFileExport() {
-    if (!ValidateLevel()) {
+    if (!ValidateAsCommand()) {
         CMessageBox::Show(kValidationFailed, MessageButtons::Ok, this);
         return;
     }
@@ -222,8 +234,12 @@ void CLevelView::OnFileExport() {
                        QString::fromLatin1(CFileDialog::kSourceFilter), this);
     if (!dialog.DoModal())
         return;
-    if (!ExportLevel(level, ToNativePath(dialog.GetPathName()), ToNativePath(dialog.GetFileName()),
-                     *fileOps))
+    bool exported = false;
+    const bool hadMemory = LongWork::Run([&] {
+        exported = ExportLevel(level, ToNativePath(dialog.GetPathName()),
+                               ToNativePath(dialog.GetFileName()), *fileOps);
+    });
+    if (!hadMemory || !exported)
         CMessageBox::Show(kExportFailed, MessageButtons::Ok, this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "level/CellLine.h"
 #include "level/FloodFill.h"
+#include "services/LongWork.h"
 
 #include <QMouseEvent>
 
@@ -56,7 +57,12 @@ void CLevelView::OnLeftButtonDown(const QPoint& point, bool shift) {
                 const auto tile = std::uint8_t(backgroundPalette.selected);
                 const std::uint8_t before = level.background[cell->column][cell->row];
                 CellBitmap changed;
-                FloodFillBackground(level.background, cell->column, cell->row, tile, &changed);
+                // A fill that cannot get its memory changes nothing.
+                if (!LongWork::Run([&] {
+                        FloodFillBackground(level.background, cell->column, cell->row, tile,
+                                            &changed);
+                    }))
+                    return;
                 // A fill onto the same tile changes nothing, yet it is an
                 // edit that marks the level: it is a step all the same.
                 RecordStep(EditStep::Fill(std::move(changed), before, tile));

@@ -61,6 +61,18 @@ bool CTilePalette::IsTopmost() const {
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+bool CTilePalette::IsShown() const {
+    return isVisible() && !isMinimized();
+}
+
+void CTilePalette::ShowRestored() {
+    // A window the window manager minimized stays visible to Qt; show()
+    // alone would leave it an icon.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+}
+
 int CTilePalette::TileAt(int x, int y) const {
     if (x < 0 || y < 0)
         return -1;
@@ -135,4 +147,10 @@ void CTilePalette::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void CTilePalette::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        emit visibilityChanged(IsShown());
 }

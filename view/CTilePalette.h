@@ -29,6 +29,11 @@ public:
     void SetTopmost(bool topmost);
     bool IsTopmost() const;
 
+    // Shown to the designer: visible, and not minimized by the window manager.
+    bool IsShown() const;
+    // Shows the window, brought back first if it was minimized, and raises it.
+    void ShowRestored();
+
     // The tile index of a client point, or -1 when the point is on a gap,
     // outside the grid or on an empty slot.
     int TileAt(int x, int y) const;
@@ -43,7 +48,7 @@ public:
     std::function<QString(int)> tileName;
 
 signals:
-    // The window was shown or hidden.
+    // The window was shown or hidden, or minimized or brought back.
     void visibilityChanged(bool visible);
 
 protected:
@@ -53,4 +58,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

@@ -1,5 +1,6 @@
 // Running out of memory is a failed load or a failed command with a
 // message, never an abort: tesselc runs under a lowered address-space limit.
+#include "../core/support/Sanitizers.h"
 #include "CliSupport.h"
 #include "level/LevelFile.h"
 
@@ -10,14 +11,6 @@ using CliSupport::RunResult;
 using CliSupport::RunTesselc;
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TESSEL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TESSEL_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 TEST(LevelData, StartsWithoutLevel) {
     LevelData level;
     EXPECT_FALSE(level.isOpen);
@@ -48,6 +50,25 @@ TEST(LevelData, NewLevelKeepsScriptSlot15AndResetsTheRest) {
             EXPECT_EQ(level.background[x][y], 0);
             EXPECT_EQ(level.foreground[x][y], 0);
         }
+}
+
+TEST(LevelData, LayersThatCannotBeHadLeaveTheLevelAsItWas) {
+    LevelData level;
+    level.ApplyNewLevel(NewLevelParameters{4, 3, "tilemap.bmp"});
+    level.background[3][2] = 7;
+    level.foreground[1][0] = 9;
+    level.title = "Kept";
+    const LevelData before = level;
+    // 2^60 cells a layer: no machine has them.
+    EXPECT_THROW(level.AllocateLayers(1 << 30, 1 << 30), std::bad_alloc);
+    EXPECT_THROW(level.ApplyNewLevel(NewLevelParameters{1 << 30, 1 << 30, "other.bmp"}),
+                 std::bad_alloc);
+    EXPECT_EQ(level.width, 4);
+    EXPECT_EQ(level.height, 3);
+    EXPECT_EQ(level.background, before.background);
+    EXPECT_EQ(level.foreground, before.foreground);
+    EXPECT_EQ(level.title, "Kept");
+    EXPECT_EQ(level.tileMapPath, "tilemap.bmp");
 }
 
 TEST(CellLayer, IsColumnMajorInOneBlock) {

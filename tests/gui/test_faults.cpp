@@ -12,35 +12,19 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <span>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace shelltest;
 using namespace ResourceId;
 
 namespace {
-
-// Everything the designer could lose, as one comparable value: the level's
-// file bytes and the view's document state.
-struct EditorState {
-    std::string levelBytes;
-    std::string filePath;
-    bool isOpen = false;
-    bool isModified = false;
-    int tileCount = 0;
-
-    explicit EditorState(const CLevelView& view)
-        : levelBytes(LevelFile::Serialize(view.level)), filePath(view.level.filePath),
-          isOpen(view.level.isOpen), isModified(view.level.isModified),
-          tileCount(view.backgroundStrip.tileCount) {}
-    bool operator==(const EditorState&) const = default;
-};
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
 
 QStringList Entries() {
     return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -237,6 +221,35 @@ private slots:
         // Flips in the texts and cells still read; flips of a size or a
         // terminator do not.
         QVERIFY(opened > 0 && opened < int(bytes.size()));
+    }
+
+    // Save As into a FIFO whose reader goes away after a few bytes: with
+    // SIGPIPE ignored, as the editor's main has it, the write fails and the
+    // save is reported failed; the level stays modified.
+    void saveIntoAFifoWhoseReaderGoesAway() {
+        ModifiedSavedLevel();
+        view->level.strings[1] = std::string(200000, 'x'); // more than a pipe holds
+        const QByteArray fifo = QFile::encodeName(folder->File(QStringLiteral("pipe.gvl")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        std::thread readsALittle([reader] {
+            pollfd wait{reader, POLLIN, 0};
+            char bytes[16];
+            if (::poll(&wait, 1, 30000) == 1)
+                (void)!::read(reader, bytes, sizeof bytes);
+            ::close(reader);
+        });
+        const auto previous = std::signal(SIGPIPE, SIG_IGN);
+        const EditorState before(*view);
+        MessageScript messages;
+        FileDialogScript files;
+        files.answers = {QString::fromLocal8Bit(fifo)};
+        QVERIFY(frame->RouteCommand(kCmdSaveAs));
+        readsALittle.join();
+        std::signal(SIGPIPE, previous);
+        QCOMPARE(messages.shown, std::vector<int>{kSaveFailed});
+        QVERIFY(EditorState(*view) == before);
     }
 };
 

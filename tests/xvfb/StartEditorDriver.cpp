@@ -1,7 +1,8 @@
 // Starts the editor on the X display of the environment (an Xvfb server in
-// the tests), waits until its main window is shown, checks which other
-// windows show, closes its message boxes and then the main window as a
-// window manager's close box does, and expects the editor to end cleanly.
+// the tests), waits until its main window is shown, checks that the editor
+// ignores the signals of failed writes, checks which other windows show,
+// closes its message boxes and then the main window as a window manager's
+// close box does, and expects the editor to end cleanly.
 //
 //   tessel_xvfb_driver <editor> <working folder> [--shown TITLE]...
 //                      [--not-shown TITLE]... [-- EDITOR ARGUMENT...]
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -144,6 +146,16 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
     return true;
 }
 
+// Whether the process ignores signal, as its /proc status tells.
+bool Ignores(pid_t process, int signal) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +202,16 @@ int main(int argc, char** argv) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         return 1;
+    }
+    // A write into a FIFO whose reader is gone, or past the size limit, is a
+    // failed save, not the end of the editor.
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        if (!Ignores(child, signal)) {
+            std::fprintf(stderr, "the editor does not ignore %s\n", strsignal(signal));
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return 1;
+        }
     }
     std::printf("main window 0x%lx shown\n", window);
     bool expected = true;

@@ -1,5 +1,8 @@
 #include "ShellTestSupport.h"
 
+#include "level/LevelFile.h"
+#include "view/CLevelView.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +31,11 @@ MessageAnswer FailUnscriptedMessage(const MessageRequest& request) {
 }();
 
 } // namespace
+
+EditorState::EditorState(const CLevelView& view)
+    : levelBytes(LevelFile::Serialize(view.level)), filePath(view.level.filePath),
+      isOpen(view.level.isOpen), isModified(view.level.isModified),
+      tileCount(view.backgroundStrip.tileCount) {}
 
 MessageScript::MessageScript() {
     CMessageBox::SetResponder([this](const MessageRequest& request) {
@@ -119,6 +127,12 @@ bool WriteTileMap(const QString& path, int tileCount) {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
 }
 
 void Type(QWidget* control, const QString& text) {

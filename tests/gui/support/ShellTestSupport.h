@@ -12,9 +12,25 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+class CLevelView;
+
 namespace shelltest {
+
+// Everything the designer could lose, as one comparable value: the level's
+// file bytes and the view's document state.
+struct EditorState {
+    std::string levelBytes;
+    std::string filePath;
+    bool isOpen = false;
+    bool isModified = false;
+    int tileCount = 0;
+
+    explicit EditorState(const CLevelView& view);
+    bool operator==(const EditorState&) const = default;
+};
 
 // Plays the user at every message box while alive: records each box and
 // answers questions from a queue (Cancel when it runs dry), OK boxes with
@@ -99,6 +115,8 @@ bool WriteTileMap(const QString& path, int tileCount);
 
 // The bytes of a file, empty when it cannot be read.
 QByteArray ReadFile(const QString& path);
+// Writes bytes as the whole file at path.
+void WriteBytes(const QString& path, const std::string& bytes);
 
 // Types text into a control as key presses.
 void Type(QWidget* control, const QString& text);
