@@ -5,6 +5,7 @@
 
 #include "check/Exporter.h"
 #include "check/ValidationLogFile.h"
+#include "check/InvalidCells.h"
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "level/LevelFile.h"
@@ -40,27 +41,6 @@ CFileDialog LevelFileDialog(bool open, const LevelData& level, QWidget* owner) {
                        flags | CFileDialog::NoChangeDir | CFileDialog::HideReadOnly,
                        QString::fromLatin1(CFileDialog::kLevelFilter), owner);
 }
-
-// Gathers the cells the report names into a bitmap over the whole layer,
-// made at the first such line.
-class CellMarkSink : public ValidationSink {
-public:
-    CellMarkSink(CellBitmap& cellMarks, int width, int height)
-        : marks(cellMarks), columns(width), rows(height) {}
-
-    void Line(const ValidationLine& line) override {
-        if (line.cellX < 0 || line.cellY < 0)
-            return;
-        if (marks.empty())
-            marks = CellBitmap(0, columns, rows);
-        marks.Set(line.cellX, line.cellY);
-    }
-
-private:
-    CellBitmap& marks;
-    int columns;
-    int rows;
-};
 
 } // namespace
 
@@ -202,11 +182,11 @@ bool CLevelView::ValidateLevel() {
     // does not change the result. The cells it names are gathered on the
     // way, so that the map can show them.
     validationMarks = CellBitmap();
-    CellMarkSink marks(validationMarks, level.width, level.height);
+    InvalidCellSink marks(level.width, level.height);
     const bool passed =
         ValidateWithLog(level, kValidationLogName, FileOps::Default(), &marks).passed;
-    if (passed)
-        validationMarks = CellBitmap();
+    if (!passed)
+        validationMarks = marks.TakeCells();
     update();
     return passed;
 }

@@ -1,3 +1,4 @@
+#include "check/InvalidCells.h"
 #include "check/ValidationLogFile.h"
 #include "check/Validator.h"
 
@@ -362,4 +363,20 @@ TEST(Validator, LogWrittenInPlaceWhenTheFolderTakesNoTemporaryFile) {
     std::filesystem::remove(log);
     EXPECT_FALSE(ValidateWithLog(level, log, refused).logWritten);
     EXPECT_TRUE(folder.Entries().empty());
+}
+
+// The cells the report names, and no others; none at all for a level
+// whose only errors name no cell.
+TEST(Validator, InvalidCellsAreTheCellsTheReportNames) {
+    LevelData level = NewLevel();
+    level.background[0][1] = 200;
+    level.foreground[3][5] = level.foreground[3][9] = 1; // the second is invalid
+    const CellBitmap cells = InvalidCells(level);
+    std::vector<std::pair<int, int>> marked;
+    for (int x = 0; x < level.width; ++x)
+        for (int y = 0; y < level.height; ++y)
+            if (cells.Contains(x, y))
+                marked.emplace_back(x, y);
+    EXPECT_EQ(marked, (std::vector<std::pair<int, int>>{{0, 1}, {3, 9}}));
+    EXPECT_TRUE(InvalidCells(NewLevel()).empty()); // player 1 missing names no cell
 }
