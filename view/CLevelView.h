@@ -238,6 +238,9 @@ private:
     void RecordStep(EditStep step);
     // After a level dialog: a step when the texts differ from before.
     void TextsEdited(LevelTexts before);
+    // After a successful Save or Save As: unmodified, and the saved state
+    // of the history.
+    void LevelSaved();
     // The history starts anew with the level just installed.
     void ResetHistory(bool presentIsSaved);
     // After an undo or redo: modified unless back at the saved state.

@@ -150,14 +150,10 @@ void CLevelView::OnFileSave() {
         OnFileSaveAs();
         return;
     }
-    if (SaveLevelFile(FromNativePath(level.filePath))) {
-        level.isModified = false;
-        FinishStroke();
-        history.MarkSaved();
-        emit stateChanged();
-    } else {
+    if (SaveLevelFile(FromNativePath(level.filePath)))
+        LevelSaved();
+    else
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
-    }
 }
 
 void CLevelView::OnFileSaveAs() {
@@ -168,13 +164,18 @@ void CLevelView::OnFileSaveAs() {
         return;
     if (SaveLevelFile(dialog.GetPathName())) {
         level.filePath = ToNativePath(dialog.GetPathName());
-        level.isModified = false;
-        FinishStroke();
-        history.MarkSaved();
-        emit stateChanged();
+        LevelSaved();
     } else {
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
     }
+}
+
+void CLevelView::LevelSaved() {
+    level.isModified = false;
+    // A stroke still held down is a step of its own before the saved state.
+    FinishStroke();
+    history.MarkSaved();
+    emit stateChanged();
 }
 
 bool CLevelView::ValidateLevel() {

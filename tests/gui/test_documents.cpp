@@ -67,8 +67,8 @@ void Click(CDialog& dialog, int id) {
 class TestDocuments : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<EditorSession> session;
+    TempCurrentFolder* folder = nullptr;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -99,15 +99,13 @@ class TestDocuments : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(7);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
+        session = std::make_unique<EditorSession>(7);
+        folder = &session->folder;
+        frame = session->frame;
+        view = session->view;
     }
     void cleanup() {
-        app.reset();
-        folder.reset();
+        session.reset();
     }
 
     // The designer's first session: New, paint, Save (through Save As), paint

@@ -54,8 +54,8 @@ std::string SmallLevelFile() {
 class TestFaults : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<EditorSession> session;
+    TempCurrentFolder* folder = nullptr;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -79,16 +79,13 @@ class TestFaults : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(7);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
+        session = std::make_unique<EditorSession>(7);
+        folder = &session->folder;
+        frame = session->frame;
+        view = session->view;
     }
     void cleanup() {
-        view->fileOps = &FileOps::Default();
-        app.reset();
-        folder.reset();
+        session.reset();
     }
 
     // Save in place and Save As onto an existing file: at every failure the

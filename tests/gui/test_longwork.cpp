@@ -6,7 +6,7 @@
 #include "level/LevelFile.h"
 #include "services/LongWork.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/RunningEditor.h"
+#include "support/ShellTestSupport.h"
 #include "support/ShellTestSupport.h"
 #include "support/TileTestSupport.h"
 
@@ -98,7 +98,7 @@ void operator delete(void* block, std::size_t) noexcept {
 class TestLongWork : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RunningEditor> editor;
+    std::unique_ptr<EditorSession> editor;
     TempCurrentFolder* folder = nullptr;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
@@ -131,8 +131,7 @@ class TestLongWork : public QObject {
 
 private slots:
     void init() {
-        editor = std::make_unique<RunningEditor>();
-        QVERIFY(editor->frame);
+        editor = std::make_unique<EditorSession>();
         folder = &editor->folder;
         frame = editor->frame;
         view = editor->view;

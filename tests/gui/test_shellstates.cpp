@@ -2,7 +2,7 @@
 // window manager, and the prompts of disabled menu items.
 
 #include "app/CMainFrame.h"
-#include "support/RunningEditor.h"
+#include "support/ShellTestSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,7 +18,7 @@ using namespace ResourceId;
 class TestShellStates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RunningEditor> editor;
+    std::unique_ptr<EditorSession> editor;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -32,8 +32,7 @@ class TestShellStates : public QObject {
 
 private slots:
     void init() {
-        editor = std::make_unique<RunningEditor>();
-        QVERIFY(editor->frame);
+        editor = std::make_unique<EditorSession>();
         frame = editor->frame;
         view = editor->view;
     }

@@ -31,8 +31,8 @@ QByteArray Native(const QString& path) {
 class TestTileMapFile : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempCurrentFolder> folder;
-    std::unique_ptr<CEditorApp> app;
+    std::unique_ptr<EditorSession> session;
+    TempCurrentFolder* folder = nullptr;
     CMainFrame* frame = nullptr;
     CLevelView* view = nullptr;
 
@@ -60,15 +60,13 @@ class TestTileMapFile : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempCurrentFolder>(0);
-        app = std::make_unique<CEditorApp>();
-        QVERIFY(app->InitInstance());
-        frame = app->MainFrame();
-        view = &frame->levelView;
+        session = std::make_unique<EditorSession>(0);
+        folder = &session->folder;
+        frame = session->frame;
+        view = session->view;
     }
     void cleanup() {
-        app.reset();
-        folder.reset();
+        session.reset();
     }
 
     void newAndOpenRefuseIt_data() {

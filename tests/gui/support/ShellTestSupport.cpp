@@ -109,6 +109,10 @@ CMainFrame* StartedFrame(CEditorApp& app) {
 EditorSession::EditorSession(int tileCount)
     : folder(tileCount), frame(StartedFrame(app)), view(&frame->levelView) {}
 
+EditorSession::~EditorSession() {
+    view->fileOps = &FileOps::Default();
+}
+
 void ClickButton(CDialog& dialog, int id) {
     QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
 }

@@ -100,6 +100,11 @@ private:
 class EditorSession {
 public:
     explicit EditorSession(int tileCount = 7);
+    // Puts the view's file calls back, as a test may have replaced them with
+    // its own short-lived ones.
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
 
     TempCurrentFolder folder;
     CEditorApp app;
