@@ -3,16 +3,8 @@
 #include "CommandOptions.h"
 #include "Console.h"
 #include "LevelInputs.h"
-#include "check/InvalidCells.h"
+#include "PictureModule.h"
 #include "level/AtomicFile.h"
-#include "level/TileMapSearch.h"
-#include "raster/MapPicture.h"
-#include "raster/TileBitmap.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QFile>
-#include <QImageWriter>
 
 #include <CLI/CLI.hpp>
 
@@ -25,82 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tile strip's own messages, as the editor shows them.
-constexpr const char* kNotABitmap = "The tile map specified is not a valid bitmap file.";
-constexpr const char* kNoTiles =
-    "The bitmap file specified contains no tiles! Each tile must be 16x16 pixels in size.";
-
-// Why a tile map was refused: the strip's message, with the cause after it
-// where there is more to say.
-std::string TileMapProblem(const TileBitmap::Result& read) {
-    using TileBitmap::Failure;
-    switch (read.failure) {
-    case Failure::NoTiles:
-        return kNoTiles;
-    case Failure::NotABitmap:
-        return kNotABitmap;
-    case Failure::CannotOpen:
-        return std::string(kNotABitmap) + " (" + std::strerror(read.error) + ")";
-    case Failure::Folder:
-        return std::string(kNotABitmap) + " (is a directory)";
-    case Failure::NotRegularFile:
-        return std::string(kNotABitmap) + " (is not a regular file)";
-    case Failure::Truncated:
-        return std::string(kNotABitmap) + " (the file ends inside the bitmap)";
-    default:
-        return std::string(kNotABitmap) + " (out of memory)";
-    }
-}
-
-// The program's own path, for the installation's data folder; "" when the
-// system does not say.
+// The program's own path, for the picture module and the installation's
+// data folder; "" when the system does not say.
 std::string ProgramPath() {
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
-// The first tile map of the editor's search that exists; with none, ""
-// and tried lists where it looked.
-std::string FindTileMap(const std::string& levelPath, std::string& tried) {
-    const std::vector<std::string> candidates = TileMapSearch::Candidates(
-        levelPath, TileMapSearch::DataFolderOf(ProgramPath(), TESSEL_DATA_FROM_PROGRAMS));
-    for (const std::string& candidate : candidates) {
-        std::error_code ec;
-        if (fs::exists(candidate, ec))
-            return candidate;
-        tried += (tried.empty() ? "" : ", ") + candidate;
-    }
-    return {};
-}
-
-// Why a picture of that size is not drawn; "" when it is.
-std::string SizeProblem(const MapPicture::Extent& size) {
-    if (size.width == 0 || size.height == 0)
-        return "the map has no cells to draw";
-    if (size.width <= MapPicture::kMaxSide && size.height <= MapPicture::kMaxSide)
-        return {};
-    return "the picture would be " + std::to_string(size.width) + " x " +
-           std::to_string(size.height) + " pixels; at most " +
-           std::to_string(MapPicture::kMaxSide) + " on a side are drawn";
-}
-
-std::optional<QByteArray> EncodePng(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(picture))
-        return std::nullopt;
-    buffer.close();
-    return bytes;
-}
-
 // "" when the picture is in place at path, else why not.
-std::string WriteFile(const std::string& path, const QByteArray& bytes) {
+std::string WriteFile(const std::string& path, const std::string& bytes) {
     AtomicFile file(path);
     if (file.Open()) {
-        file.Write(bytes.constData(), std::size_t(bytes.size()));
+        file.Write(bytes);
         if (file.Commit())
             return {};
     }
@@ -161,71 +89,37 @@ int RenderCommand::Execute(Console& console) {
         console.Message(name + ": " + loaded.error);
         return kFailure;
     }
-    LevelData& map = *loaded.level;
-    map.isOpen = true;
-    if (std::string problem = SizeProblem(MapPicture::SizeOf(map, zoom)); !problem.empty()) {
-        console.Message(name + ": " + problem);
-        return kFailure;
-    }
-    const std::optional<TileRow> background = BackgroundTiles(console, inputs);
-    if (!background)
-        return kFailure;
-    const TileBitmap::Result elements = TileBitmap::ReadElements();
-    if (!elements) {
-        console.Message("the built-in element bitmap cannot be read");
-        return kFailure;
-    }
+    loaded.level->isOpen = true; // drawn as the view draws an open level
 
-    std::optional<CellBitmap> marks;
-    if (markErrors)
-        marks = InvalidCells(map);
-    MapPicture::Request request;
-    request.level = &map;
-    request.zoom = zoom;
-    request.showGrid = grid;
-    request.background = *background;
-    request.elements = elements.row;
-    request.marks = marks ? &*marks : nullptr;
-    const QImage picture = MapPicture::Paint(request);
-    const std::optional<QByteArray> png = picture.isNull() ? std::nullopt : EncodePng(picture);
-    if (!png) {
-        console.Message(name + ": out of memory for the picture");
+    PictureJob job;
+    job.level = &*loaded.level;
+    job.name = name;
+    job.levelPath = inputs.IsStandardInput(0) ? std::string() : level;
+    job.tileMap = tileMap;
+    job.output = output;
+    job.programPath = ProgramPath();
+    job.zoom = zoom;
+    job.showGrid = grid;
+    job.markErrors = markErrors;
+    std::string whyNot;
+    const DrawPictureFunction draw = LoadPictureModule(job.programPath, whyNot);
+    if (draw == nullptr) {
+        console.Message("render cannot draw: " + whyNot);
+        return kFailure;
+    }
+    PictureResult picture;
+    draw(job, picture);
+    if (!picture.message.empty()) {
+        console.Message(picture.message);
         return kFailure;
     }
     if (output == LevelInputs::kStandardInput) {
-        console.out.write(png->constData(), std::streamsize(png->size()));
+        console.out.write(picture.png.data(), std::streamsize(picture.png.size()));
         return kSuccess;
     }
-    if (std::string failed = WriteFile(output, *png); !failed.empty()) {
+    if (std::string failed = WriteFile(output, picture.png); !failed.empty()) {
         console.Message(output + ": The picture could not be written (" + failed + ")");
         return kFailure;
     }
     return kSuccess;
-}
-
-std::optional<TileRow> RenderCommand::BackgroundTiles(Console& console,
-                                                      const LevelInputs& inputs) const {
-    std::string path = tileMap;
-    if (path.empty()) {
-        std::string tried;
-        path = FindTileMap(inputs.IsStandardInput(0) ? std::string() : level, tried);
-        if (path.empty()) {
-            console.Message(std::string(TileMapSearch::kTileMapName) + ": " + kNotABitmap +
-                            " (not found; looked for " + tried + ")");
-            return std::nullopt;
-        }
-    }
-    std::error_code ec;
-    if (output != LevelInputs::kStandardInput && fs::equivalent(output, path, ec)) {
-        console.Message(output + ": is the same file as the tile map " + path +
-                        "; nothing was written");
-        return std::nullopt;
-    }
-    TileBitmap::Result read =
-        TileBitmap::ReadFile(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!read) {
-        console.Message(path + ": " + TileMapProblem(read));
-        return std::nullopt;
-    }
-    return std::move(read.row);
 }

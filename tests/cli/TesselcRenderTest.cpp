@@ -390,12 +390,13 @@ TEST_F(TesselcRender, RefusesPicturesBeyondItsBound) {
     }
 }
 
-// render uses Qt Gui alone: it is not linked with the widgets and starts no
-// window system, so it runs where no display is.
+// tesselc itself loads no Qt at all, so that every other command starts as
+// fast as the core allows; render's picture module, beside it, uses Qt Gui
+// alone: no widgets, no window system, so it runs where no display is.
 TEST_F(TesselcRender, NeedsNoDisplay) {
-    const std::string libraries = [] {
+    const auto librariesOf = [](const std::string& path) {
         std::string text;
-        FILE* pipe = ::popen(("ldd '" + std::string(TESSELC_PATH) + "'").c_str(), "r");
+        FILE* pipe = ::popen(("ldd '" + path + "'").c_str(), "r");
         if (!pipe)
             return text;
         char block[4096];
@@ -403,9 +404,14 @@ TEST_F(TesselcRender, NeedsNoDisplay) {
             text.append(block, got);
         ::pclose(pipe);
         return text;
-    }();
-    ASSERT_NE(libraries.find("libQt6Gui"), std::string::npos) << libraries;
-    EXPECT_EQ(libraries.find("libQt6Widgets"), std::string::npos) << libraries;
+    };
+    const std::string program = librariesOf(TESSELC_PATH);
+    ASSERT_NE(program.find("libc.so"), std::string::npos) << program;
+    EXPECT_EQ(program.find("libQt6"), std::string::npos) << program;
+    const std::string module =
+        librariesOf((fs::path(TESSELC_PATH).parent_path() / "tesselc-picture.so").string());
+    ASSERT_NE(module.find("libQt6Gui"), std::string::npos) << module;
+    EXPECT_EQ(module.find("libQt6Widgets"), std::string::npos) << module;
 
     // A platform that needs a display it cannot have would end any program
     // that started one.

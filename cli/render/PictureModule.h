@@ -1,0 +1,42 @@
+#pragma once
+
+#include "level/LevelData.h"
+
+#include <string>
+
+// What render hands the picture module. The module draws with Qt Gui and is
+// loaded only when a picture is drawn, so that no other command pays for
+// loading Qt's libraries at every start.
+struct PictureJob {
+    const LevelData* level = nullptr;
+    // The level as named on the command line, for messages.
+    std::string name;
+    // Where the level lies, for the tile map's search; "" for standard input.
+    std::string levelPath;
+    // --tilemap, or "" for the editor's search.
+    std::string tileMap;
+    // The picture's path, "-" for standard output; never the tile map.
+    std::string output;
+    // The running program, for the installation's data folder.
+    std::string programPath;
+    int zoom = 1;
+    bool showGrid = false;
+    bool markErrors = false;
+};
+
+struct PictureResult {
+    // The PNG file's bytes when the picture was drawn.
+    std::string png;
+    // Otherwise why not, as tesselc says it.
+    std::string message;
+};
+
+using DrawPictureFunction = void (*)(const PictureJob&, PictureResult&);
+
+inline constexpr const char* kDrawPictureSymbol = "TesselcDrawPicture";
+inline constexpr const char* kPictureModuleName = "tesselc-picture.so";
+
+// The module's drawing function, loaded once: from the program's own folder
+// (a build folder), else from where an installation keeps it. Null when it
+// cannot be loaded; whyNot then says why.
+DrawPictureFunction LoadPictureModule(const std::string& programPath, std::string& whyNot);
