@@ -37,6 +37,12 @@ public:
     std::uint8_t* data() { return cells.data(); }
     const std::uint8_t* data() const { return cells.data(); }
 
+    // Has the system supply both layers' memory now, in parallel (see
+    // PageBlock::FaultInTogether), ahead of writing every cell.
+    static void FaultInTogether(CellLayer& first, CellLayer& second) {
+        PageBlock::FaultInTogether({&first.cells, &second.cells});
+    }
+
     // Releases the cells; the layer is unallocated afterwards.
     void Release();
 

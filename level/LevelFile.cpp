@@ -230,6 +230,7 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
     level.height = height;
     level.background = CellLayer(width, height);
     level.foreground = CellLayer(width, height);
+    CellLayer::FaultInTogether(level.background, level.foreground);
     const std::uint64_t leastTotal = source.Consumed() + 2 * cellCount + kAfterTexts;
     if (!ReadCells(source, cellCount, level))
         return ShortFile(source, leastTotal - source.Consumed());

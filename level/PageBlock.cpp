@@ -1,14 +1,32 @@
 #include "level/PageBlock.h"
 
+#include <algorithm>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Below this the heap is cheaper than a mapping of its own.
 constexpr std::size_t kMappedFrom = std::size_t(256) << 10;
+// Each thread that faults pages in gets at least this much, so that
+// starting it costs little beside its share; and there are never more than
+// a handful, since the system's side of a fault stops scaling soon after.
+constexpr std::size_t kFaultShare = std::size_t(16) << 20;
+constexpr unsigned kMostFaultThreads = 8;
+constexpr std::size_t kSmallPage = 4096;
+
+// Writes a zero into every 4 KiB page of [begin, end), which a block not
+// yet written holds already: the store is what makes the system supply the
+// page (a load would only map the shared zero page).
+void FaultIn(std::uint8_t* begin, std::uint8_t* end) {
+    for (volatile std::uint8_t* page = begin; page < end; page += kSmallPage)
+        *page = 0;
+}
 
 } // namespace
 
@@ -64,4 +82,47 @@ void PageBlock::Release() {
     begin = nullptr;
     bytes = 0;
     mapped = 0;
+}
+
+void PageBlock::FaultInTogether(std::initializer_list<PageBlock*> blocks) {
+    std::size_t total = 0;
+    for (const PageBlock* block : blocks)
+        total += block->mapped;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t shares =
+        std::min<std::size_t>({total / kFaultShare, cores, kMostFaultThreads});
+    if (shares < 2)
+        return;
+    // Cut the mapped bytes of all blocks into equal shares along huge page
+    // boundaries, so that no two threads wait on the same huge page.
+    const std::size_t pages = total / kHugePage;
+    std::vector<std::thread> threads;
+    threads.reserve(shares);
+    auto block = blocks.begin();
+    std::size_t offset = 0; // within *block
+    for (std::size_t share = 0; share < shares; ++share) {
+        std::size_t left = (pages * (share + 1) / shares - pages * share / shares) * kHugePage;
+        std::vector<std::pair<std::uint8_t*, std::uint8_t*>> ranges;
+        while (left > 0 && block != blocks.end()) {
+            const std::size_t take = std::min(left, (*block)->mapped - offset);
+            if (take > 0)
+                ranges.emplace_back((*block)->begin + offset, (*block)->begin + offset + take);
+            offset += take;
+            left -= take;
+            if (offset == (*block)->mapped) {
+                ++block;
+                offset = 0;
+            }
+        }
+        try {
+            threads.emplace_back([ranges = std::move(ranges)] {
+                for (const auto& [begin, end] : ranges)
+                    FaultIn(begin, end);
+            });
+        } catch (const std::system_error&) {
+            break; // the rest faults in on first use
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 }

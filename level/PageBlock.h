@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 // A block of zeroed memory for cells and bitmaps. Large blocks come straight
 // from the system, already zero, aligned to 2 MiB and marked for huge pages
@@ -26,6 +27,14 @@ public:
     template <typename T> T* as() const { return reinterpret_cast<T*>(begin); }
 
     void Release();
+
+    // Touches every page of blocks not yet written, a share of them on each
+    // of a few threads, for a caller about to write every byte anyway: the
+    // first touch of fresh memory waits on the system page by page, and
+    // those waits overlap across cores where one writer would take them in
+    // turn. The blocks stay zero. Blocks too small to gain are left alone,
+    // and where a thread cannot start, its share is left to first use.
+    static void FaultInTogether(std::initializer_list<PageBlock*> blocks);
 
 private:
     std::uint8_t* begin = nullptr;
