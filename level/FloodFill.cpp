@@ -57,6 +57,32 @@ void ColumnBits(const CellLayer& layer, int x, std::uint8_t value, Word* words) 
         words[w] = EqualBits(cells + 64 * w, std::min(64, height - 64 * w), value);
 }
 
+// Whether every cell of column x holds value: one pass that only compares,
+// much cheaper than making the column's bits, for the columns of an open
+// region. Stops at the first block that differs.
+bool ColumnAllEqual(const CellLayer& layer, int x, std::uint8_t value) {
+    const std::uint8_t* cells = layer[x];
+    const int height = layer.height();
+    int y = 0;
+#if defined(__SSE2__)
+    const __m128i wide = _mm_set1_epi8(char(value));
+    auto differs = [&](const std::uint8_t* at) {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), wide);
+    };
+    for (; y + 64 <= height; y += 64) {
+        const std::uint8_t* at = cells + y;
+        const __m128i any = _mm_or_si128(_mm_or_si128(differs(at), differs(at + 16)),
+                                         _mm_or_si128(differs(at + 32), differs(at + 48)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; y < height; ++y)
+        if (cells[y] != value)
+            return false;
+    return true;
+}
+
 // Transposes a 64 x 64 bit block: bit j of a[i] moves to bit i of a[j].
 void Transpose64(Word a[64]) {
     Word m = 0xFFFFFFFF00000000u;
@@ -219,7 +245,12 @@ std::size_t FillByColumns(CellLayer& layer, int column, int row, std::uint8_t va
     // Columns of the mask and of the reached bits are written only where
     // the region is ragged; the rest of both blocks is never touched.
     RegionSweep sweep(layer.width(), layer.height(), mask, reachedBlock.as<Word>(),
-                      [&](int x, Word* bits) { ColumnBits(layer, x, value, bits); });
+                      [&](int x, Word* bits) {
+                          if (ColumnAllEqual(layer, x, value))
+                              return true;
+                          ColumnBits(layer, x, value, bits);
+                          return false;
+                      });
     sweep.Run(column, row);
     maskBlock.Release();
     return WriteRegion(

@@ -108,6 +108,16 @@ bool RegionSweep::Visit(int x) {
     const Word* own = Reached(x);
     const Word* left = x > 0 ? Reached(x - 1) : nullptr;
     const Word* right = x + 1 < columns ? Reached(x + 1) : nullptr;
+    if (TestBit(full, x)) {
+        // One run spans the column: any reached neighbour bit reaches it all.
+        auto touches = [this](const Word* side) {
+            return side && std::any_of(side, side + words, [](Word w) { return w != 0; });
+        };
+        if (!touches(left) && !touches(right))
+            return false;
+        Grew(x, true);
+        return true;
+    }
     Word fresh = 0;
     for (int w = 0; w < words; ++w) {
         const Word next = (left ? left[w] : 0) | (right ? right[w] : 0);
@@ -118,12 +128,16 @@ bool RegionSweep::Visit(int x) {
     if (fresh == 0)
         return false;
     FillRuns(m, scratch.data(), words);
-    Keep(x, TestBit(full, x));
+    Grew(x, false);
+    return true;
+}
+
+void RegionSweep::Grew(int x, bool fullColumn) {
+    Keep(x, fullColumn);
     first = std::min(first, x);
     last = std::max(last, x);
     Mark(x - 1);
     Mark(x + 1);
-    return true;
 }
 
 const RegionSweep::Word* RegionSweep::Mask(int x) {
@@ -132,8 +146,7 @@ const RegionSweep::Word* RegionSweep::Mask(int x) {
         return bits;
     if (!TestBit(prepared, x)) {
         SetBit(prepared, x);
-        make(x, scratch.data());
-        if (std::equal(scratch.begin(), scratch.end(), ones.begin()))
+        if (make(x, scratch.data()) || std::equal(scratch.begin(), scratch.end(), ones.begin()))
             SetBit(full, x);
         else
             std::copy(scratch.begin(), scratch.end(), bits);

@@ -19,8 +19,9 @@ class RegionSweep {
 public:
     using Word = std::uint64_t;
 
-    // Writes the mask bits of column x into bits (words of them).
-    using MakeColumn = std::function<void(int x, Word* bits)>;
+    // Writes the mask bits of column x into bits (words of them), or
+    // returns true without writing them when every bit of the column is set.
+    using MakeColumn = std::function<bool(int x, Word* bits)>;
 
     // mask: the cells that may join the region, columns x words, made by
     // make when given (each column once, before it is first read) or given
@@ -43,6 +44,8 @@ private:
     Word* ReachedStore(int x) { return reached + std::size_t(x) * std::size_t(words); }
     // Stores the run fill of column x held in scratch.
     void Keep(int x, bool full);
+    // Keeps the reached bits of column x and marks its neighbours.
+    void Grew(int x, bool fullColumn);
     void Mark(int x);
     int NextMarked(int from) const;
     int PreviousMarked(int from) const;
