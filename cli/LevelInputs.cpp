@@ -1,10 +1,83 @@
 #include "LevelInputs.h"
 
+#include "LevelJson.h"
+#include "level/LevelFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <istream>
+#include <span>
+#include <string_view>
 
 namespace {
+
+constexpr std::size_t kInputBlock = 64 * 1024;
+
+// Appends up to count bytes of in to bytes; false once in has ended.
+bool ReadBlock(std::istream& in, std::string& bytes, std::size_t count) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + count);
+    const std::streamsize got =
+        count == 0 ? 0 : in.rdbuf()->sgetn(bytes.data() + had, std::streamsize(count));
+    bytes.resize(had + std::size_t(std::max<std::streamsize>(got, 0)));
+    return got > 0;
+}
+
+// Standard input is read only as far as a level can reach, so that an
+// endless stream (/dev/zero, yes) ends the read and not the memory. The
+// level file's reader ignores what follows the last text, so the bytes are
+// parsed each time they have doubled, until they hold the level or fail
+// for a reason more bytes cannot mend, and at most up to the longest file
+// whose texts fit the reader's limits.
+LevelIo::LoadResult LoadLevelFile(std::istream& in) {
+    std::string bytes;
+    std::size_t nextTry = kInputBlock;
+    for (;;) {
+        const std::size_t room = std::size_t(LevelFile::kLongestFile) - bytes.size();
+        const bool ended = !ReadBlock(in, bytes, std::min(kInputBlock, room));
+        const bool full = bytes.size() == LevelFile::kLongestFile;
+        if (!ended && !full && bytes.size() < nextTry)
+            continue;
+        LevelFile::ReadResult read = LevelFile::Parse(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (read.cutShort && full && !ended)
+            return LevelIo::LoadFailure("no level in the first " + std::to_string(bytes.size()) +
+                                        " bytes, the longest a level file can be");
+        if (read || !read.cutShort || ended || full)
+            return LevelIo::FromLevelFile(std::move(read));
+        nextTry = 2 * bytes.size();
+    }
+}
+
+// A document is refused past the bound every level's document keeps. One
+// whose first byte starts no JSON value is handed over at once: the parser
+// refuses it at that byte, whatever follows.
+LevelIo::LoadResult LoadDocument(std::istream& in) {
+    constexpr std::string_view kSpace = " \t\n\r";
+    constexpr std::string_view kValueStarts = "{[\"-0123456789tfn";
+    std::string bytes;
+    std::size_t leadingSpace = 0; // up to the first byte that is not white space
+    bool more = true;
+    while (more && bytes.size() <= LevelJson::kMaxDocumentSize) {
+        more = ReadBlock(in, bytes,
+                         std::min(kInputBlock, LevelJson::kMaxDocumentSize + 1 - bytes.size()));
+        if (leadingSpace == std::string::npos)
+            continue;
+        leadingSpace = bytes.find_first_not_of(kSpace, leadingSpace);
+        if (leadingSpace == std::string::npos)
+            leadingSpace = bytes.size();
+        else if (kValueStarts.find(bytes[leadingSpace]) == std::string_view::npos)
+            break;
+        else
+            leadingSpace = std::string::npos; // a value starts: read it all
+    }
+    if (bytes.size() > LevelJson::kMaxDocumentSize) {
+        LevelIo::LoadResult result;
+        result.error = LevelJson::SizeProblem(LevelJson::kMaxDocumentSize, true);
+        return result;
+    }
+    return LevelIo::Parse(bytes, LevelIo::Format::Json);
+}
 
 const char* FormName(LevelIo::Format format) {
     return format == LevelIo::Format::Json ? "json" : "gvl";
@@ -54,15 +127,11 @@ LevelIo::Format LevelInputs::FormatOf(std::size_t i) const {
 LevelIo::LoadResult LevelInputs::Load(std::size_t i, std::istream& in) const {
     if (!IsStandardInput(i))
         return LevelIo::Load(paths[i], FormatOf(i));
-    std::string bytes;
     try {
-        char block[64 * 1024];
-        while (const std::streamsize got = in.rdbuf()->sgetn(block, sizeof block))
-            bytes.append(block, std::size_t(got));
+        return FormatOf(i) == LevelIo::Format::Json ? LoadDocument(in) : LoadLevelFile(in);
     } catch (const std::bad_alloc&) {
         return LevelIo::LoadFailure("out of memory");
     }
-    return LevelIo::Parse(bytes, FormatOf(i));
 }
 
 LevelIo::Format OutputFormat(const std::string& path, LevelIo::Format to, std::string& problem) {

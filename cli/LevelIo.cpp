@@ -17,7 +17,8 @@ namespace LevelIo {
 namespace {
 
 // Reads a whole regular file into bytes; "" on success, else the reason.
-std::string ReadDocument(const std::string& path, std::string& bytes) {
+// A file longer than any document is not read: refusal then says why.
+std::string ReadDocument(const std::string& path, std::string& bytes, std::string& refusal) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::strerror(errno);
@@ -29,7 +30,9 @@ std::string ReadDocument(const std::string& path, std::string& bytes) {
         reason = "is a directory";
     else if (!S_ISREG(info.st_mode))
         reason = "is not a regular file";
-    for (char block[64 * 1024]; reason.empty();) {
+    else
+        refusal = LevelJson::SizeProblem(std::uint64_t(info.st_size));
+    for (char block[64 * 1024]; reason.empty() && refusal.empty();) {
         const ssize_t got = ::read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
@@ -41,14 +44,6 @@ std::string ReadDocument(const std::string& path, std::string& bytes) {
     }
     ::close(fd);
     return reason;
-}
-
-LoadResult FromLevelFile(LevelFile::ReadResult read) {
-    if (!read)
-        return LoadFailure(read.failure);
-    LoadResult result;
-    result.level = std::move(read.level);
-    return result;
 }
 
 LoadResult FromDocument(std::string_view text) {
@@ -64,6 +59,14 @@ LoadResult FromDocument(std::string_view text) {
 LoadResult LoadFailure(const std::string& reason) {
     LoadResult result;
     result.error = "There was an error loading the level! (" + reason + ")";
+    return result;
+}
+
+LoadResult FromLevelFile(LevelFile::ReadResult read) {
+    if (!read)
+        return LoadFailure(read.failure);
+    LoadResult result;
+    result.level = std::move(read.level);
     return result;
 }
 
@@ -87,8 +90,14 @@ LoadResult Load(const std::string& path, Format format) {
         if (format != Format::Json)
             return FromLevelFile(LevelFile::Read(path));
         std::string text;
-        if (std::string reason = ReadDocument(path, text); !reason.empty())
+        std::string refusal;
+        if (std::string reason = ReadDocument(path, text, refusal); !reason.empty())
             return LoadFailure(reason);
+        if (!refusal.empty()) {
+            LoadResult result;
+            result.error = std::move(refusal);
+            return result;
+        }
         return FromDocument(text);
     } catch (const std::bad_alloc&) {
         return LoadFailure("out of memory");

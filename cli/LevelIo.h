@@ -1,6 +1,7 @@
 #pragma once
 
 #include "level/LevelData.h"
+#include "level/LevelFile.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct LoadResult {
 
 // The editor's load message with the reason after it in parentheses.
 LoadResult LoadFailure(const std::string& reason);
+
+// The level the level file reader gave, or its failure as LoadFailure.
+LoadResult FromLevelFile(LevelFile::ReadResult read);
 
 // Reads the file at path in the given form (LevelFile or Json). Never
 // blocks on a FIFO or device: anything but a regular file is refused.

@@ -109,4 +109,11 @@ ReadResult Read(std::string_view text) {
     return LevelJsonReader::Read(text);
 }
 
+std::string SizeProblem(std::uint64_t bytes, bool moreFollowed) {
+    if (bytes <= kMaxDocumentSize && !moreFollowed)
+        return {};
+    return "document: " + std::string(moreFollowed ? "more than " : "") + std::to_string(bytes) +
+           " bytes, but the document of a level is at most " + std::to_string(kMaxDocumentSize);
+}
+
 } // namespace LevelJson

@@ -21,8 +21,8 @@ constexpr std::string_view kFormat = "tessel-level";
 constexpr int kVersion = 1;
 // What the level file reader keeps of a text; longer texts would not survive
 // a trip through the level file, so documents holding them are refused.
-constexpr std::size_t kTitleLimit = 99;
-constexpr std::size_t kTextLimit = 2047;
+constexpr std::size_t kTitleLimit = LevelFile::kTitleLimit;
+constexpr std::size_t kTextLimit = LevelFile::kTextLimit;
 
 // The longest document Write gives for a level of that size that the level
 // file can hold: every cell three digits long, every text at the reader's
@@ -56,5 +56,9 @@ struct ReadResult {
 // memory ("out of memory"). Time and memory grow linearly with the
 // document, and memory never beyond what the largest level needs.
 ReadResult Read(std::string_view text);
+
+// Why Read refuses a document of that many bytes unparsed, or "" when it is
+// not too long. moreFollowed: reading stopped there and the input went on.
+std::string SizeProblem(std::uint64_t bytes, bool moreFollowed = false);
 
 } // namespace LevelJson

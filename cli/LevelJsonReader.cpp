@@ -73,12 +73,9 @@ std::string PlaceOf(std::string_view text, std::size_t offset) {
 
 LevelJson::ReadResult LevelJsonReader::Read(std::string_view text) {
     LevelJson::ReadResult result;
-    if (text.size() > LevelJson::kMaxDocumentSize) {
-        result.error = "document: " + std::to_string(text.size()) +
-                       " bytes, but the document of a level is at most " +
-                       std::to_string(LevelJson::kMaxDocumentSize);
+    result.error = LevelJson::SizeProblem(text.size());
+    if (!result.error.empty())
         return result;
-    }
     try {
         LevelJsonReader reader(text.size());
         // The parser takes a 00 byte outside a text for the end of the input.

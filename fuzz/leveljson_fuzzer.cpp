@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,11 +39,20 @@ constexpr double kMicrosecondsPerByte = 3.0;
 constexpr std::size_t kStretchedSize = 128 * 1024;
 constexpr unsigned kStretchEvery = 32;
 
+// A read that goes over the bound is timed again: a reader that is slow
+// on the document is slow every time, while a stall of the machine (other
+// jobs, the host) passes. Only the fastest of the tries counts.
+constexpr int kTries = 3;
+
 void ReadInTime(const std::string_view text, const char* what) {
-    const Clock::time_point start = Clock::now();
-    (void)LevelJson::Read(text);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     const double bound = double(kAllowance.count()) + kMicrosecondsPerByte * double(text.size());
+    std::chrono::microseconds elapsed = std::chrono::microseconds::max();
+    for (int attempt = 0; attempt < kTries && double(elapsed.count()) > bound; ++attempt) {
+        const Clock::time_point start = Clock::now();
+        (void)LevelJson::Read(text);
+        elapsed = std::min(elapsed, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        Clock::now() - start));
+    }
     if (double(elapsed.count()) > bound) {
         std::fprintf(stderr, "leveljson_fuzzer: %s of %zu bytes read in %lld us, over %.0f us\n",
                      what, text.size(), static_cast<long long>(elapsed.count()), bound);

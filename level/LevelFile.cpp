@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::size_t kTitleLimit = 99;
-constexpr std::size_t kTextLimit = 2047;
+using LevelFile::kTextLimit;
+using LevelFile::kTitleLimit;
 // Each string and script slot ends with at least its terminator.
 constexpr std::uint64_t kMinimumTextBytes = LevelData::kStringCount + LevelData::kScriptCount;
 constexpr std::size_t kCellBlock = 256 * 1024;
@@ -153,8 +153,11 @@ LevelFile::ReadResult Failure(std::string reason) {
 LevelFile::ReadResult ShortFile(const ByteSource& source, std::uint64_t stillNeeded) {
     if (source.ReadError() != 0)
         return Failure(std::strerror(source.ReadError()));
-    return Failure("the file ends after " + std::to_string(source.Size()) + " of " +
-                   std::to_string(source.Consumed() + stillNeeded) + " bytes");
+    LevelFile::ReadResult result =
+        Failure("the file ends after " + std::to_string(source.Size()) + " of " +
+                std::to_string(source.Consumed() + stillNeeded) + " bytes");
+    result.cutShort = true;
+    return result;
 }
 
 std::string OutOfRange(const char* name, std::int32_t value) {

@@ -16,6 +16,19 @@ namespace LevelFile {
 // Largest width or height a file may declare.
 constexpr int kMaxDimension = 16384;
 
+// What the reader keeps of a text: the title's first 99 characters, the
+// first 2047 of every other text.
+constexpr std::size_t kTitleLimit = 99;
+constexpr std::size_t kTextLimit = 2047;
+
+// The longest file of a level whose texts fit those limits: header, texts
+// with their terminators, flags and size, and the cells of the largest map.
+// Longer texts are cut on reading, so a file may still be longer.
+constexpr std::uint64_t kLongestFile =
+    4 + (kTitleLimit + 1) + (kTextLimit + 1) + 12 +
+    2 * std::uint64_t(kMaxDimension) * kMaxDimension +
+    std::uint64_t(LevelData::kStringCount + LevelData::kScriptCount) * (kTextLimit + 1);
+
 // The outcome of reading a level: the level on success, otherwise why not,
 // in words that can follow a message in parentheses ("No such file or
 // directory", "is a directory", "the file ends after 100 of 2138 bytes",
@@ -23,6 +36,9 @@ constexpr int kMaxDimension = 16384;
 struct ReadResult {
     std::optional<LevelData> level;
     std::string failure;
+    // The bytes ended before the level did: more of them might still hold
+    // it (a reader of a stream can read on and try again).
+    bool cutShort = false;
 
     explicit operator bool() const { return level.has_value(); }
     LevelData& operator*() { return *level; }

@@ -62,7 +62,9 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const rlimit limit{options.addressSpace, options.addressSpace};
-        if (out < 0 || err < 0 || ::dup2(input[0], 0) < 0 || ::dup2(out, 1) < 0 ||
+        const int in =
+            options.inputFrom.empty() ? input[0] : ::open(options.inputFrom.c_str(), O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0 ||
             (options.addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0))
             ::_exit(127);
@@ -70,13 +72,21 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
         ::_exit(127);
     }
     ::close(input[0]);
-    for (std::size_t done = 0; child > 0 && done < options.input.size();) {
-        const ssize_t written =
-            ::write(input[1], options.input.data() + done, options.input.size() - done);
-        if (written <= 0)
+    // Repeated input goes in blocks of many copies, until the pipe breaks.
+    std::string feed = options.input;
+    while (options.repeatInput && !feed.empty() && feed.size() < 64 * 1024)
+        feed += feed;
+    do {
+        std::size_t done = 0;
+        while (child > 0 && done < feed.size()) {
+            const ssize_t written = ::write(input[1], feed.data() + done, feed.size() - done);
+            if (written <= 0)
+                break;
+            done += std::size_t(written);
+        }
+        if (done < feed.size())
             break;
-        done += std::size_t(written);
-    }
+    } while (options.repeatInput && !feed.empty());
     ::close(input[1]);
     RunResult result;
     WaitFor(child, result);

@@ -20,9 +20,11 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::string input;       // fed to standard input through a pipe
-    std::string outputTo;    // a file standard output is opened on instead of captured
-    rlim_t addressSpace = 0; // RLIMIT_AS of the process when not 0
+    std::string input;        // fed to standard input through a pipe
+    bool repeatInput = false; // input fed again and again until tesselc stops reading
+    std::string inputFrom;    // a file standard input is opened on instead
+    std::string outputTo;     // a file standard output is opened on instead of captured
+    rlim_t addressSpace = 0;  // RLIMIT_AS of the process when not 0
 };
 
 // Runs the built tesselc with the arguments, in the given current folder.

@@ -2,9 +2,13 @@
 // message, never an abort: tesselc runs under a lowered address-space limit.
 #include "../core/support/Sanitizers.h"
 #include "CliSupport.h"
+#include "LevelJson.h"
 #include "level/LevelFile.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 using CliSupport::RunOptions;
 using CliSupport::RunResult;
@@ -80,4 +84,46 @@ TEST_F(TesselcMemory, RunningOutAfterTheLoadFailsTheCommand) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tesselc: out of memory\n");
     EXPECT_FALSE(fs::exists(folder / "big.json"));
+}
+
+// Input that never ends, or a document file longer than any level's, is
+// read only as far as a level can reach: tesselc answers under the limit
+// instead of running out of memory.
+TEST_F(TesselcMemory, EndlessInputIsReadOnlyAsFarAsALevelReaches) {
+    {
+        std::FILE* big = std::fopen((folder / "huge.json").c_str(), "w");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(big), off_t(LevelJson::kMaxDocumentSize) + 1), 0);
+        std::fclose(big);
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        std::string inputFrom;
+        int status;
+        std::string err; // a part of it
+    } cases[] = {
+        // Zeros hold an empty level in their first 65 bytes.
+        {{"info", "-"}, "/dev/zero", 0, ""},
+        {{"info", "--from", "json", "-"},
+         "/dev/zero",
+         2,
+         "column 1: syntax error while parsing value - unexpected 00 byte"},
+        {{"info", "huge.json"},
+         "",
+         2,
+         "huge.json: document: 3221225473 bytes, but the document of a level is at most "
+         "3221225472\n"},
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.addressSpace = limit;
+        options.inputFrom = c.inputFrom;
+        const RunResult r = RunTesselc(folder.path, c.arguments, options);
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.arguments) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos)
+            << testing::PrintToString(c.arguments) << r.err;
+        if (c.status == 0) {
+            EXPECT_NE(r.out.find("Size: 0 x 0\n"), std::string::npos) << r.out;
+        }
+    }
 }

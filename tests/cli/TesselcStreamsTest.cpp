@@ -192,3 +192,22 @@ TEST_F(TesselcStreams, AnOutputThatIsAnInputIsRefused) {
     EXPECT_EQ(log.status, 2);
     EXPECT_EQ(ReadAll(folder / "valid.log"), file);
 }
+
+// A stream that never ends and never holds a level: the read stops at the
+// longest a level file can be, and says so.
+TEST_F(TesselcStreams, AnEndlessStreamWithoutALevelEndsTheRead) {
+    RunOptions options;
+    options.input = "y\n";
+    options.repeatInput = true;
+    const RunResult r = RunTesselc(folder.path, {"info", "-"}, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tesselc: <stdin>: There was an error loading the level! (no level in the "
+                     "first " +
+                         std::to_string(LevelFile::kLongestFile) +
+                         " bytes, the longest a level file can be)\n");
+    // What follows a whole level is never read.
+    options.input = file;
+    const RunResult first = RunTesselc(folder.path, {"info", "-"}, options);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, Run({"info", "good.gvl"}).out);
+}
