@@ -1,29 +1,23 @@
 #include "ConvertCommand.h"
 
-#include "CommandOptions.h"
+#include "CommandDefinition.h"
 #include "Console.h"
 #include "LevelInputs.h"
 
-#include <CLI/CLI.hpp>
 
 #include <ostream>
 
 CLI::App* ConvertCommand::Define(CLI::App& tesselc) {
-    CLI::App* command = tesselc.add_subcommand("convert", "convert a level between .gvl and .json");
-    command->footer(R"(
+    CommandDefinition command(tesselc, "convert", "convert a level between .gvl and .json", R"(
 The forms follow the extensions .gvl and .json (any letter case), else --from
 and --to. Both directions are lossless: .gvl to .json and back gives the same
 bytes. A refused document or a failed write leaves OUT as it was.)");
-    command->add_option("IN", input, "the level; - reads standard input")
-        ->type_name("")
-        ->required();
-    command->add_option("OUT", output, "the converted level; - or none: standard output")
-        ->type_name("");
-    CommandOptions::AddFrom(*command, from);
-    command->add_option("--to", to, "the form of OUT when its extension names none (default json)")
-        ->type_name("FORM")
-        ->check(CLI::IsMember({"gvl", "json"}));
-    return command;
+    command.Operand("IN", input, "the level; - reads standard input");
+    command.Operand("OUT", output, "the converted level; - or none: standard output", false);
+    command.From(from);
+    command.Choice("--to", to, "the form of OUT when its extension names none (default json)",
+                   "FORM", {"gvl", "json"});
+    return command.App();
 }
 
 int ConvertCommand::Execute(Console& console) {

@@ -1,17 +1,15 @@
 #include "DiffCommand.h"
 
-#include "CommandOptions.h"
+#include "CommandDefinition.h"
 #include "Console.h"
 #include "LevelDiff.h"
 #include "LevelInputs.h"
 
-#include <CLI/CLI.hpp>
 
 #include <ostream>
 
 CLI::App* DiffCommand::Define(CLI::App& tesselc) {
-    CLI::App* command = tesselc.add_subcommand("diff", "compare two levels");
-    command->footer(R"(
+    CommandDefinition command(tesselc, "diff", "compare two levels", R"(
 Prints the changed header fields, each changed text by name and slot, and the
 changed cells, a run of cells in a row with the same change on one line:
   title: "Old" -> "New"
@@ -19,14 +17,10 @@ changed cells, a run of cells in a row with the same change on one line:
   background (3, 5): 3 -> 5
   foreground (4..9, 5): 0 -> 7
 Nothing, and status 0, when the levels are equal; status 1 when they differ.)");
-    command->add_option("A", before, "the level before; - reads standard input")
-        ->type_name("")
-        ->required();
-    command->add_option("B", after, "the level after; - reads standard input")
-        ->type_name("")
-        ->required();
-    CommandOptions::AddFrom(*command, from);
-    return command;
+    command.Operand("A", before, "the level before; - reads standard input");
+    command.Operand("B", after, "the level after; - reads standard input");
+    command.From(from);
+    return command.App();
 }
 
 int DiffCommand::Execute(Console& console) {

@@ -1,6 +1,6 @@
 #include "ExportCommand.h"
 
-#include "CommandOptions.h"
+#include "CommandDefinition.h"
 #include "Console.h"
 #include "DisplayText.h"
 #include "ExportToFolder.h"
@@ -10,7 +10,6 @@
 #include "ReportFile.h"
 #include "check/Exporter.h"
 
-#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -18,33 +17,28 @@
 namespace fs = std::filesystem;
 
 CLI::App* ExportCommand::Define(CLI::App& tesselc) {
-    CLI::App* command =
-        tesselc.add_subcommand("export", "validate a level and write it as C++ source");
-    command->footer(R"(
+    CommandDefinition command(tesselc, "export", "validate a level and write it as C++ source",
+                              R"(
 A level with errors is not exported; its error lines go to standard error as
 "LEVEL: line", and no report file is written unless --log names one. The
 source goes to OUT, by default the level's name with .cpp in the current
 folder; its level_head object is named after OUT's file name. With -d DIR,
 every level goes to DIR under its own name; several levels are worked on at
 once, and what is printed comes in the order of the levels.)");
-    CommandOptions::AddLevels(*command, levels,
-                              "the level (several with -d); - reads standard input");
+    command.Levels(levels, "the level (several with -d); - reads standard input");
     outputOption =
-        command->add_option("-o,--output", output, "the source file; - writes standard output")
-            ->type_name("OUT");
-    folderOption = command->add_option("-d,--directory", folder, "export every level into DIR")
-                       ->type_name("DIR");
-    logOption = command->add_option("--log", log, "write the report to PATH; - prints it")
-                    ->type_name("PATH");
-    CommandOptions::AddJobs(*command, jobs);
-    CommandOptions::AddFrom(*command, from);
-    return command;
+        command.Option("-o,--output", output, "the source file; - writes standard output", "OUT");
+    folderOption = command.Option("-d,--directory", folder, "export every level into DIR", "DIR");
+    logOption = command.Option("--log", log, "write the report to PATH; - prints it", "PATH");
+    command.Jobs(jobs);
+    command.From(from);
+    return command.App();
 }
 
 int ExportCommand::Execute(Console& console) {
-    if (folderOption->count() == 0)
+    if (!CommandDefinition::WasGiven(folderOption))
         return ExportOne(console);
-    if (outputOption->count() > 0 || logOption->count() > 0) {
+    if (CommandDefinition::WasGiven(outputOption) || CommandDefinition::WasGiven(logOption)) {
         console.Usage("-d exports each level under its own name; -o and --log do not apply",
                       "export");
         return kFailure;
@@ -57,10 +51,10 @@ int ExportCommand::ExportOne(Console& console) {
     std::string problem = inputs.Problem();
     if (problem.empty() && inputs.size() != 1)
         problem = "export takes one level, or several with -d DIR";
-    if (problem.empty() && inputs.IsStandardInput(0) && outputOption->count() == 0)
+    if (problem.empty() && inputs.IsStandardInput(0) && !CommandDefinition::WasGiven(outputOption))
         problem = "export of standard input needs -o OUT (- for standard output)";
-    const bool logPrinted = logOption->count() > 0 && log == "-";
-    const bool sourcePrinted = outputOption->count() > 0 && output == "-";
+    const bool logPrinted = CommandDefinition::WasGiven(logOption) && log == "-";
+    const bool sourcePrinted = CommandDefinition::WasGiven(outputOption) && output == "-";
     if (problem.empty() && logPrinted && sourcePrinted)
         problem = "-o - and --log - cannot both use standard output";
     if (!problem.empty()) {
@@ -68,13 +62,13 @@ int ExportCommand::ExportOne(Console& console) {
         return kFailure;
     }
 
-    const std::string target = outputOption->count() > 0 ? output : SourceNameFor(levels[0]);
+    const std::string target = CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
     // The level_head object is named after the source file; printed, after
     // the level.
     const std::string bareName = !sourcePrinted              ? fs::path(target).filename().string()
                                  : inputs.IsStandardInput(0) ? std::string("level.cpp")
                                                              : SourceNameFor(levels[0]);
-    const std::string logPath = logOption->count() > 0 && !logPrinted ? log : std::string();
+    const std::string logPath = CommandDefinition::WasGiven(logOption) && !logPrinted ? log : std::string();
     for (const std::string* written : {&target, &logPath}) {
         if (std::string refused = inputs.OverwriteProblem(*written); !refused.empty()) {
             console.Message(refused);

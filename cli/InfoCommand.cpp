@@ -1,13 +1,12 @@
 #include "InfoCommand.h"
 
-#include "CommandOptions.h"
+#include "CommandDefinition.h"
 #include "Console.h"
 #include "DisplayText.h"
 #include "LevelInputs.h"
 #include "LevelSummary.h"
 #include "check/Validator.h"
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <ostream>
@@ -22,18 +21,15 @@ public:
 } // namespace
 
 CLI::App* InfoCommand::Define(CLI::App& tesselc) {
-    CLI::App* command = tesselc.add_subcommand("info", "print a short summary of a level");
-    command->footer(R"(
+    CommandDefinition command(tesselc, "info", "print a short summary of a level", R"(
 The summary: title, size, player modes, player and bot starts, and the strings
 (numbered 0..31) and scripts (1..15, as in the editor) that hold text. --json
 prints it as one JSON object, with slots numbered from 0 as in the JSON form,
 and whether the level validates.)");
-    command->add_option("LEVEL", level, "the level; - reads standard input")
-        ->type_name("")
-        ->required();
-    command->add_flag("--json", json, "print the summary as a JSON object");
-    CommandOptions::AddFrom(*command, from);
-    return command;
+    command.Operand("LEVEL", level, "the level; - reads standard input");
+    command.Flag("--json", json, "print the summary as a JSON object");
+    command.From(from);
+    return command.App();
 }
 
 int InfoCommand::Execute(Console& console) {

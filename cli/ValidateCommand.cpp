@@ -1,6 +1,6 @@
 #include "ValidateCommand.h"
 
-#include "CommandOptions.h"
+#include "CommandDefinition.h"
 #include "Console.h"
 #include "LevelCheck.h"
 #include "LevelInputs.h"
@@ -8,25 +8,22 @@
 #include "ReportFile.h"
 #include "check/Validator.h"
 
-#include <CLI/CLI.hpp>
 
 #include <optional>
 
 CLI::App* ValidateCommand::Define(CLI::App& tesselc) {
-    CLI::App* command =
-        tesselc.add_subcommand("validate", "check levels as the editor's Validate does");
-    command->footer(R"(
+    CommandDefinition command(tesselc, "validate", "check levels as the editor's Validate does",
+                              R"(
 One level's report goes to valid.log in the current folder, as in the editor;
 several levels' reports are printed, each after a line "==> LEVEL <==". Every
 error line also goes to standard error as "LEVEL: line". Several levels are
 checked at once; what is printed comes in the order of the levels.)");
-    CommandOptions::AddLevels(*command, levels, "levels to check; - reads standard input");
-    logOption = command->add_option("--log", log, "write the reports to PATH; - prints them")
-                    ->type_name("PATH");
-    command->add_flag("-q,--quiet", quiet, "print nothing but errors");
-    CommandOptions::AddJobs(*command, jobs);
-    CommandOptions::AddFrom(*command, from);
-    return command;
+    command.Levels(levels, "levels to check; - reads standard input");
+    logOption = command.Option("--log", log, "write the reports to PATH; - prints them", "PATH");
+    command.Flag("-q,--quiet", quiet, "print nothing but errors");
+    command.Jobs(jobs);
+    command.From(from);
+    return command.App();
 }
 
 int ValidateCommand::Execute(Console& console) {
@@ -36,7 +33,7 @@ int ValidateCommand::Execute(Console& console) {
         return kFailure;
     }
     const bool several = inputs.size() > 1;
-    const bool logGiven = logOption->count() > 0;
+    const bool logGiven = CommandDefinition::WasGiven(logOption);
     if (quiet && logGiven && log == "-") {
         console.Usage("-q prints no report; it cannot go with --log -", "validate");
         return kFailure;

@@ -1,12 +1,11 @@
 #include "RenderCommand.h"
 
-#include "CommandOptions.h"
+#include "CommandDefinition.h"
 #include "Console.h"
 #include "LevelInputs.h"
 #include "PictureModule.h"
 #include "level/AtomicFile.h"
 
-#include <CLI/CLI.hpp>
 
 #include <cstring>
 #include <filesystem>
@@ -38,8 +37,7 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
 } // namespace
 
 CLI::App* RenderCommand::Define(CLI::App& tesselc) {
-    CLI::App* command = tesselc.add_subcommand("render", "draw a level's map as a PNG picture");
-    command->footer(R"(
+    CommandDefinition command(tesselc, "render", "draw a level's map as a PNG picture", R"(
 The picture is the whole map as the editor's map view draws it at the zoom,
 16 x N pixels a cell, without the grid unless --grid says so (the editor
 shows it by default). The background tiles come from --tilemap, else from
@@ -50,22 +48,15 @@ cells the check reports as invalid map data; the status stays 0 when the
 picture is written. A picture is at most 16384 pixels on a side. The file
 replaces an older one only once it is complete; -o - writes the picture to
 standard output, never to a terminal.)");
-    command->add_option("LEVEL", level, "the level; - reads standard input")
-        ->type_name("")
-        ->required();
-    command->add_option("-o,--output", output, "the picture (PNG); - writes standard output")
-        ->type_name("OUT")
-        ->required();
-    command->add_option("--zoom", zoom, "16 x N pixels a cell, 1 to 4 (default 1)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 4).description(""));
-    command->add_flag("--grid", grid, "draw the grid on every cell's last pixel row and column");
-    command->add_option("--tilemap", tileMap, "the background tiles, a Windows bitmap")
-        ->type_name("BMP");
-    command->add_flag("--mark-errors", markErrors,
-                      "outline the cells the check reports as invalid");
-    CommandOptions::AddFrom(*command, from);
-    return command;
+    command.Operand("LEVEL", level, "the level; - reads standard input");
+    command.Option("-o,--output", output, "the picture (PNG); - writes standard output", "OUT",
+                   true);
+    command.Number("--zoom", zoom, "16 x N pixels a cell, 1 to 4 (default 1)", "N", 1, 4);
+    command.Flag("--grid", grid, "draw the grid on every cell's last pixel row and column");
+    command.Option("--tilemap", tileMap, "the background tiles, a Windows bitmap", "BMP");
+    command.Flag("--mark-errors", markErrors, "outline the cells the check reports as invalid");
+    command.From(from);
+    return command.App();
 }
 
 int RenderCommand::Execute(Console& console) {
