@@ -46,9 +46,8 @@ void CommandDefinition::Number(const std::string& names, int& value, const std::
         ->check(CLI::Range(min, max).description(""));
 }
 
-void CommandDefinition::Number(const std::string& names, unsigned& value,
-                               const std::string& help, const std::string& type, unsigned min,
-                               unsigned max) {
+void CommandDefinition::Number(const std::string& names, unsigned& value, const std::string& help,
+                               const std::string& type, unsigned min, unsigned max) {
     command->add_option(names, value, help)
         ->type_name(type)
         ->check(CLI::Range(min, max).description(""));

@@ -4,7 +4,6 @@
 #include "Console.h"
 #include "LevelInputs.h"
 
-
 #include <ostream>
 
 CLI::App* ConvertCommand::Define(CLI::App& tesselc) {

@@ -5,7 +5,6 @@
 #include "LevelDiff.h"
 #include "LevelInputs.h"
 
-
 #include <ostream>
 
 CLI::App* DiffCommand::Define(CLI::App& tesselc) {

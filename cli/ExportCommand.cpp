@@ -10,7 +10,6 @@
 #include "ReportFile.h"
 #include "check/Exporter.h"
 
-
 #include <filesystem>
 #include <optional>
 
@@ -62,13 +61,15 @@ int ExportCommand::ExportOne(Console& console) {
         return kFailure;
     }
 
-    const std::string target = CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
+    const std::string target =
+        CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
     // The level_head object is named after the source file; printed, after
     // the level.
     const std::string bareName = !sourcePrinted              ? fs::path(target).filename().string()
                                  : inputs.IsStandardInput(0) ? std::string("level.cpp")
                                                              : SourceNameFor(levels[0]);
-    const std::string logPath = CommandDefinition::WasGiven(logOption) && !logPrinted ? log : std::string();
+    const std::string logPath =
+        CommandDefinition::WasGiven(logOption) && !logPrinted ? log : std::string();
     for (const std::string* written : {&target, &logPath}) {
         if (std::string refused = inputs.OverwriteProblem(*written); !refused.empty()) {
             console.Message(refused);

@@ -8,7 +8,6 @@
 #include "ReportFile.h"
 #include "check/Validator.h"
 
-
 #include <optional>
 
 CLI::App* ValidateCommand::Define(CLI::App& tesselc) {

@@ -6,7 +6,6 @@
 #include "PictureModule.h"
 #include "level/AtomicFile.h"
 
-
 #include <cstring>
 #include <filesystem>
 #include <optional>
