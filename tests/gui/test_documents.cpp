@@ -2,6 +2,7 @@
 #include "app/CMainFrame.h"
 #include "check/Exporter.h"
 #include "level/LevelFile.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 #include "support/TileTestSupport.h"
 
@@ -64,13 +65,8 @@ void Click(CDialog& dialog, int id) {
 
 } // namespace
 
-class TestDocuments : public QObject {
+class TestDocuments : public EditorSessionTest {
     Q_OBJECT
-
-    std::unique_ptr<EditorSession> session;
-    TempCurrentFolder* folder = nullptr;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
 
     // Picks a background tile in its palette and clicks a cell with the mouse.
     void Paint(int column, int row, int tile) {
@@ -98,16 +94,6 @@ class TestDocuments : public QObject {
     }
 
 private slots:
-    void init() {
-        session = std::make_unique<EditorSession>(7);
-        folder = &session->folder;
-        frame = session->frame;
-        view = session->view;
-    }
-    void cleanup() {
-        session.reset();
-    }
-
     // The designer's first session: New, paint, Save (through Save As), paint
     // and Save again in place, New, then Open of the saved file.
     void newPaintSaveAndOpen() {

@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "check/Exporter.h"
 #include "level/LevelFile.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
 #include <QDir>
@@ -51,13 +52,8 @@ std::string SmallLevelFile() {
 
 } // namespace
 
-class TestFaults : public QObject {
+class TestFaults : public EditorSessionTest {
     Q_OBJECT
-
-    std::unique_ptr<EditorSession> session;
-    TempCurrentFolder* folder = nullptr;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
 
     // A level from New that validates, with texts and a script, saved once
     // to "level.gvl" and then changed again.
@@ -78,16 +74,6 @@ class TestFaults : public QObject {
     }
 
 private slots:
-    void init() {
-        session = std::make_unique<EditorSession>(7);
-        folder = &session->folder;
-        frame = session->frame;
-        view = session->view;
-    }
-    void cleanup() {
-        session.reset();
-    }
-
     // Save in place and Save As onto an existing file: at every failure the
     // old file keeps every byte, no temporary file is left, the editor says
     // the save failed, and the level stays as it was, modified.

@@ -5,6 +5,7 @@
 
 #include "level/FloodFill.h"
 #include "level/LevelFile.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
 #include <QComboBox>
@@ -29,12 +30,8 @@ LevelData ReadLevel(const QString& path) {
 
 } // namespace
 
-class TestHistory : public QObject {
+class TestHistory : public EditorSessionTest {
     Q_OBJECT
-
-    std::unique_ptr<EditorSession> session;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
 
     // Widget coordinates of the middle of a cell, at the present scroll.
     QPoint CellPoint(int column, int row) const {
@@ -83,13 +80,6 @@ class TestHistory : public QObject {
     }
 
 private slots:
-    void init() {
-        session = std::make_unique<EditorSession>();
-        frame = session->frame;
-        view = session->view;
-    }
-    void cleanup() { session.reset(); }
-
     // A stroke, a fill, an element and a dialog change, each undone and
     // redone with the keys; the file saved at the end of each way holds
     // exactly the level expected, and the modified flag follows.

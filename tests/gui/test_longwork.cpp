@@ -6,7 +6,7 @@
 #include "level/LevelFile.h"
 #include "services/LongWork.h"
 #include "support/AddressSpaceLimit.h"
-#include "support/ShellTestSupport.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 #include "support/TileTestSupport.h"
 
@@ -95,13 +95,8 @@ void operator delete(void* block, std::size_t) noexcept {
 }
 #endif
 
-class TestLongWork : public QObject {
+class TestLongWork : public EditorSessionTest {
     Q_OBJECT
-
-    std::unique_ptr<EditorSession> editor;
-    TempCurrentFolder* folder = nullptr;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
 
     // A level from New with a player start, saved as "level.gvl": it passes
     // validation and is not modified.
@@ -130,14 +125,9 @@ class TestLongWork : public QObject {
     }
 
 private slots:
-    void init() {
-        editor = std::make_unique<EditorSession>();
-        folder = &editor->folder;
-        frame = editor->frame;
-        view = editor->view;
-    }
+    void init() { StartSession(); }
     void cleanup() {
-        editor.reset();
+        EndSession();
         QCOMPARE(OverrideShape(), -1);
     }
 

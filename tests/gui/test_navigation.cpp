@@ -4,6 +4,7 @@
 
 #include "level/CellLine.h"
 #include "level/LevelFile.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
 #include <QApplication>
@@ -36,12 +37,8 @@ QString WriteLargeLevel(const QString& path) {
 
 } // namespace
 
-class TestNavigation : public QObject {
+class TestNavigation : public EditorSessionTest {
     Q_OBJECT
-
-    std::unique_ptr<EditorSession> session;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
 
     // Widget coordinates of a client point.
     QPoint W(int x, int y) const { return view->ClientRect().topLeft() + QPoint(x, y); }
@@ -69,9 +66,7 @@ class TestNavigation : public QObject {
 
 private slots:
     void init() {
-        session = std::make_unique<EditorSession>();
-        frame = session->frame;
-        view = session->view;
+        StartSession();
         frame->resize(640, 480);
         FileDialogScript files;
         files.answers = {WriteLargeLevel(session->folder.File(QStringLiteral("large.gvl")))};
@@ -79,7 +74,6 @@ private slots:
         QVERIFY(view->level.isOpen);
         QApplication::setWheelScrollLines(3);
     }
-    void cleanup() { session.reset(); }
 
     // A drag that jumps many cells between two moves paints every cell of
     // the straight line between them, each touching the one before.

@@ -2,6 +2,7 @@
 // window manager, and the prompts of disabled menu items.
 
 #include "app/CMainFrame.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
 #include <QAction>
@@ -15,12 +16,8 @@
 using namespace shelltest;
 using namespace ResourceId;
 
-class TestShellStates : public QObject {
+class TestShellStates : public EditorSessionTest {
     Q_OBJECT
-
-    std::unique_ptr<EditorSession> editor;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
 
     // Minimizes the palette's window as a window manager does: the state
     // arrives at the window, not through the widget.
@@ -31,13 +28,6 @@ class TestShellStates : public QObject {
     }
 
 private slots:
-    void init() {
-        editor = std::make_unique<EditorSession>();
-        frame = editor->frame;
-        view = editor->view;
-    }
-    void cleanup() { editor.reset(); }
-
     // A minimized palette is not checked; its View item brings it back, in
     // front and checked, and the next pick hides it.
     void minimizedPaletteComesBackByItsItem_data() {
@@ -49,8 +39,8 @@ private slots:
         QFETCH(int, command);
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        CTilePalette& palette = command == kCmdForegroundPalette ? view->foregroundPalette
-                                                                 : view->backgroundPalette;
+        CTilePalette& palette =
+            command == kCmdForegroundPalette ? view->foregroundPalette : view->backgroundPalette;
         QVERIFY(frame->CommandState(command).checked);
 
         MinimizeByWindowManager(palette);

@@ -5,6 +5,7 @@
 
 #include "app/CEditorApp.h"
 #include "app/CMainFrame.h"
+#include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
 #include <QFile>
@@ -28,14 +29,12 @@ QByteArray Native(const QString& path) {
 
 } // namespace
 
-class TestTileMapFile : public QObject {
+class TestTileMapFile : public EditorSessionTest {
     Q_OBJECT
+public:
+    TestTileMapFile() : EditorSessionTest(0) {}
 
-    std::unique_ptr<EditorSession> session;
-    TempCurrentFolder* folder = nullptr;
-    CMainFrame* frame = nullptr;
-    CLevelView* view = nullptr;
-
+private:
     QString TileMapPath() const { return folder->File(QStringLiteral("tilemap.bmp")); }
 
     // "tilemap.bmp" as the given kind of file.
@@ -59,15 +58,6 @@ class TestTileMapFile : public QObject {
     }
 
 private slots:
-    void init() {
-        session = std::make_unique<EditorSession>(0);
-        folder = &session->folder;
-        frame = session->frame;
-        view = session->view;
-    }
-    void cleanup() {
-        session.reset();
-    }
 
     void newAndOpenRefuseIt_data() {
         QTest::addColumn<QString>("kind");
