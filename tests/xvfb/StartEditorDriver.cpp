@@ -33,7 +33,10 @@ const char* const kTitle = "CODENAME: Gravel-Rush Level Editor";
 const char* const kMessageTitle = "Tessel";
 // How long other windows are given to show once the main window has.
 constexpr auto kSettle = std::chrono::seconds(2);
-constexpr auto kStartTimeout = std::chrono::seconds(30);
+// A start takes about a second, and several seconds under the sanitizers
+// with the whole suite running beside it; a start once took longer than 30 s
+// there, so the limit only catches an editor that never shows its window.
+constexpr auto kStartTimeout = std::chrono::seconds(90);
 constexpr auto kExitTimeout = std::chrono::seconds(20);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
