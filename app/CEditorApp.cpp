@@ -1,6 +1,7 @@
 #include "app/CEditorApp.h"
 
 #include "app/CAboutDlg.h"
+#include "app/CExposureWait.h"
 #include "app/CMainFrame.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
@@ -36,6 +37,16 @@ bool CEditorApp::InitInstance() {
     QObject::connect(mainFrame.get(), &CMainFrame::closed, [] { QCoreApplication::quit(); });
     mainFrame->show();
     return true;
+}
+
+void CEditorApp::StartWhenShown(const QString& levelPath) {
+    if (!mainFrame)
+        return;
+    CLevelView& view = mainFrame->levelView;
+    CExposureWait::Run({mainFrame.get(), &view.foregroundPalette}, [this, levelPath] {
+        if (!levelPath.isEmpty())
+            OpenAtStart(levelPath);
+    });
 }
 
 void CEditorApp::OpenAtStart(const QString& levelPath) {

@@ -23,6 +23,10 @@ public:
 
     // Creates the main frame and shows it. False when there is none to show.
     bool InitInstance();
+    // What the start does once the main frame and the foreground palette
+    // are on the screen: opens the level named at start, if any
+    // (levelPath "" for none), as OpenAtStart.
+    void StartWhenShown(const QString& levelPath);
     // Opens the level named at start as File > Open does once its dialog has
     // chosen it, with the same messages on failure; the editor stays open.
     void OpenAtStart(const QString& levelPath);

@@ -95,6 +95,10 @@ void CMainFrame::CreateMenu() {
             for (QAction* action : menu->actions())
                 UpdateAction(action);
         });
+        // The map heard the pointer leave for the menu, and hears nothing
+        // when it comes back without a move.
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, &levelView, &CLevelView::RefreshPointer); });
     }
 }
 

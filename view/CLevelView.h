@@ -95,6 +95,9 @@ public:
     // The cell under the pointer while it is over the client area, as the
     // status bar shows it.
     std::optional<Cell> PointerCell() const;
+    // Reads where the pointer is now, after a menu or another window had
+    // it, and tells the status bar its cell.
+    void RefreshPointer();
 
     // Paints the client area as the map view shows it, into any device;
     // (0, 0) of painter is the client area's top-left corner.
@@ -212,6 +215,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -4,6 +4,8 @@
 #include "view/CLevelView.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -124,6 +126,21 @@ void CLevelView::UpdatePointerCell() {
         return;
     shownPointerCell = cell;
     emit pointerCellChanged(cell ? cell->column : -1, cell ? cell->row : -1);
+}
+
+void CLevelView::RefreshPointer() {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    if (rect().contains(local) && !QApplication::activePopupWidget())
+        pointer = ToClient(QPointF(local));
+    else
+        pointer.reset();
+    UpdatePointerCell();
+}
+
+void CLevelView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    pointer = ToClient(event->position());
+    UpdatePointerCell();
 }
 
 void CLevelView::leaveEvent(QEvent* event) {
