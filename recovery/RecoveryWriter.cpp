@@ -1,0 +1,170 @@
+#include "recovery/RecoveryWriter.h"
+
+#include "level/AtomicFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Unique among the editors that ever write into the folder: the process id,
+// which the system reuses, and when and by chance it started.
+std::string NewName() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    std::random_device random;
+    return std::to_string(micros) + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(random() % 100000);
+}
+
+} // namespace
+
+RecoveryWriter::RecoveryWriter(RecoveryStore recoveryStore, FileOps& fileOps)
+    : store(std::move(recoveryStore)), ops(fileOps), name(NewName()) {}
+
+RecoveryWriter::~RecoveryWriter() {
+    if (worker.joinable()) {
+        {
+            std::lock_guard lock(mutex);
+            if (!keep) {
+                request = Request::Remove;
+                pending.reset();
+            }
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+    if (lockFd >= 0) {
+        if (!keep)
+            ::unlink(store.LockPath(name).c_str());
+        ::close(lockFd);
+    }
+}
+
+bool RecoveryWriter::Start() {
+    if (Started())
+        return true;
+    if (!store.MakeFolder()) {
+        startError = errno ? errno : EIO;
+        return false;
+    }
+    const int fd = ::open(store.LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        startError = errno ? errno : EIO;
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    lockFd = fd;
+    worker = std::thread([this] { Run(); });
+    return true;
+}
+
+void RecoveryWriter::Write(std::shared_ptr<const Snapshot> snapshot) {
+    if (!Started())
+        return;
+    {
+        std::lock_guard lock(mutex);
+        request = Request::Write;
+        pending = std::move(snapshot);
+    }
+    wake.notify_all();
+}
+
+void RecoveryWriter::Remove() {
+    if (!Started())
+        return;
+    {
+        std::lock_guard lock(mutex);
+        request = Request::Remove;
+        pending.reset();
+    }
+    wake.notify_all();
+}
+
+bool RecoveryWriter::WriteNow(std::shared_ptr<const Snapshot> snapshot) {
+    if (!Started())
+        return false;
+    {
+        std::unique_lock lock(mutex);
+        request = Request::None;
+        pending.reset();
+        idle.wait(lock, [this] { return !busy; });
+        busy = true; // the worker stays out while this thread writes
+    }
+    const bool done = WriteCopy(*snapshot);
+    {
+        std::lock_guard lock(mutex);
+        busy = false;
+    }
+    idle.notify_all();
+    return done;
+}
+
+void RecoveryWriter::WaitIdle() {
+    std::unique_lock lock(mutex);
+    idle.wait(lock, [this] { return !busy && request == Request::None; });
+}
+
+int RecoveryWriter::TakeWriteFailure() {
+    std::lock_guard lock(mutex);
+    return std::exchange(writeFailure, 0);
+}
+
+int RecoveryWriter::WrittenCount() {
+    std::lock_guard lock(mutex);
+    return written;
+}
+
+void RecoveryWriter::Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stopping || (request != Request::None && !busy); });
+        if (busy)
+            continue;
+        const Request now = std::exchange(request, Request::None);
+        std::shared_ptr<const Snapshot> snapshot = std::move(pending);
+        if (now == Request::None && stopping)
+            break;
+        busy = true;
+        lock.unlock();
+        if (now == Request::Write && snapshot)
+            WriteCopy(*snapshot);
+        else if (now == Request::Remove)
+            ::unlink(CopyPath().c_str());
+        lock.lock();
+        busy = false;
+        idle.notify_all();
+        if (stopping && request == Request::None)
+            break;
+    }
+}
+
+bool RecoveryWriter::WriteCopy(const Snapshot& snapshot) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::string bytes = RecoveryCopy::Serialize(
+        snapshot.level, snapshot.levelPath,
+        std::chrono::duration_cast<std::chrono::seconds>(now).count(), ::getpid());
+    AtomicFile file(CopyPath(), ops);
+    bool done = file.Open();
+    if (done) {
+        file.Write(bytes);
+        done = file.Commit();
+    }
+    // A new file takes the process's default mode; a replaced one keeps 0600.
+    if (done && ::chmod(CopyPath().c_str(), 0600) != 0)
+        done = false;
+    std::lock_guard lock(mutex);
+    if (done)
+        ++written;
+    else if (!writeFailure)
+        writeFailure = file.error() ? file.error() : (errno ? errno : EIO);
+    return done;
+}
