@@ -3,6 +3,8 @@
 #include "app/CAboutDlg.h"
 #include "app/CExposureWait.h"
 #include "app/CMainFrame.h"
+#include "app/CRecoveryKeeper.h"
+#include "app/CTerminationSignals.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
 
@@ -35,6 +37,15 @@ bool CEditorApp::InitInstance() {
     // The palettes are windows of their own, so the run ends when the frame
     // closes, not when the last window does.
     QObject::connect(mainFrame.get(), &CMainFrame::closed, [] { QCoreApplication::quit(); });
+    recoveryKeeper = new CRecoveryKeeper(*mainFrame);
+    recoveryKeeper->setParent(mainFrame.get());
+    // A logout or shutdown: a last copy of unsaved changes, then the end.
+    terminationSignals = new CTerminationSignals(mainFrame.get());
+    QObject::connect(terminationSignals, &CTerminationSignals::terminationRequested,
+                     recoveryKeeper, [this](int signalNumber) {
+                         recoveryKeeper->KeepLastCopy();
+                         QCoreApplication::exit(128 + signalNumber);
+                     });
     mainFrame->show();
     return true;
 }
@@ -44,7 +55,8 @@ void CEditorApp::StartWhenShown(const QString& levelPath) {
         return;
     CLevelView& view = mainFrame->levelView;
     CExposureWait::Run({mainFrame.get(), &view.foregroundPalette}, [this, levelPath] {
-        if (!levelPath.isEmpty())
+        const bool recovered = recoveryKeeper->OfferAtStart();
+        if (!recovered && !levelPath.isEmpty())
             OpenAtStart(levelPath);
     });
 }

@@ -56,6 +56,13 @@ public:
     // A line step moves 16 pixels at every zoom.
     static constexpr int kLineStep = 16;
 
+    // How the level changed, for those who keep something of it.
+    enum class LevelChange {
+        Edited,   // cells or texts, by an edit, an undo or a redo
+        Replaced, // New or Open installed another level
+        Saved,    // written to its file
+    };
+
     struct Cell {
         int column;
         int row;
@@ -135,6 +142,11 @@ public:
     // Opens path as Open does once its dialog has chosen it: the level, its
     // tile map, the palette and the history; message 61208 on failure.
     void OpenLevelFile(const QString& path);
+    // Installs a level that was kept for recovery as Open installs a file's,
+    // but modified and with path as its file ("" for none): the tile map is
+    // looked for beside path. False, with the strip's message shown, when
+    // no tile map can be read; nothing changes then.
+    bool InstallRecoveredLevel(LevelData recovered, const std::string& path);
 
     // The save question: asks whether to save a modified level and saves on
     // Yes. True when the level may be discarded; false on Cancel and when
@@ -207,6 +219,8 @@ signals:
     // The pointer moved onto another cell, or off the map (column and row
     // -1).
     void pointerCellChanged(int column, int row);
+    // The level's content or its file changed.
+    void levelChanged(CLevelView::LevelChange change);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

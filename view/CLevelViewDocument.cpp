@@ -114,6 +114,7 @@ void CLevelView::OnFileNew() {
     RefreshScrollBars();
     update();
     emit stateChanged();
+    emit levelChanged(LevelChange::Replaced);
 }
 
 void CLevelView::OnFileOpen() {
@@ -141,6 +142,27 @@ void CLevelView::OpenLevelFile(const QString& path) {
     level.isOpen = true;
     RefreshScrollBars();
     emit stateChanged();
+    emit levelChanged(LevelChange::Replaced);
+}
+
+bool CLevelView::InstallRecoveredLevel(LevelData recovered, const std::string& path) {
+    if (!LoadBackgroundTiles(FromNativePath(path)))
+        return false;
+    const bool wasOpen = level.isOpen;
+    recovered.tileMapPath = kTileMapName;
+    recovered.filePath = path;
+    recovered.isOpen = true;
+    recovered.isModified = true;
+    level = std::move(recovered);
+    ResetHistory(false);
+    validationMarks = CellBitmap();
+    backgroundPalette.FitToStrip();
+    if (!wasOpen)
+        ShowBackgroundPaletteFirstTime();
+    RefreshScrollBars();
+    update();
+    emit stateChanged();
+    return true;
 }
 
 void CLevelView::OnFileSave() {
@@ -176,6 +198,7 @@ void CLevelView::LevelSaved() {
     FinishStroke();
     history.MarkSaved();
     emit stateChanged();
+    emit levelChanged(LevelChange::Saved);
 }
 
 bool CLevelView::ValidateLevel() {
@@ -265,4 +288,5 @@ void CLevelView::TextsEdited(LevelTexts before) {
         update();
     }
     emit stateChanged();
+    emit levelChanged(LevelChange::Edited);
 }

@@ -39,6 +39,7 @@ void CLevelView::HistoryMoved() {
     validationMarks = CellBitmap();
     update();
     emit stateChanged();
+    emit levelChanged(LevelChange::Edited);
 }
 
 void CLevelView::OnEditUndo() {

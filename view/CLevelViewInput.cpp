@@ -39,6 +39,7 @@ void CLevelView::LevelEdited() {
     validationMarks = CellBitmap();
     update();
     emit stateChanged();
+    emit levelChanged(LevelChange::Edited);
 }
 
 void CLevelView::PaintStrokeCell(const Cell& cell, std::uint8_t tile) {
