@@ -224,10 +224,12 @@ void CLevelView::OnViewGrid() {
 
 void CLevelView::OnViewPalette(CTilePalette& palette) {
     // The palette announces the change.
+    // Restored, it leaves the keyboard with the map, so that the editor's
+    // keys (undo among them) still reach it.
     if (palette.IsShown())
         palette.hide();
     else
-        palette.ShowRestored();
+        palette.ShowRestored(this);
 }
 
 void CLevelView::ShowBackgroundPaletteFirstTime() {

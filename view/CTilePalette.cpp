@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -88,7 +89,27 @@ QPoint CTilePalette::TilePosition(int index) {
     return {kMargin + (index % kColumns) * kPitch, kMargin + (index / kColumns) * kPitch};
 }
 
+void CTilePalette::ShowRestored(QWidget* keepFocus) {
+    ShowRestored();
+    if (!keepFocus)
+        return;
+    // The window manager may activate the restored window some time after
+    // it is mapped; until then that activation goes back to keepFocus.
+    focusKeeper = keepFocus;
+    BringFocusBack();
+    QTimer::singleShot(kFocusReturnMs, this, [this] { focusKeeper.clear(); });
+}
+
+void CTilePalette::BringFocusBack() {
+    if (!focusKeeper)
+        return;
+    focusKeeper->activateWindow();
+    focusKeeper->setFocus(Qt::OtherFocusReason);
+}
+
 bool CTilePalette::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && focusKeeper)
+        QTimer::singleShot(0, this, &CTilePalette::BringFocusBack);
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
@@ -127,6 +148,7 @@ void CTilePalette::paintEvent(QPaintEvent*) {
 }
 
 void CTilePalette::mousePressEvent(QMouseEvent* event) {
+    focusKeeper.clear(); // the designer wants the palette
     if (event->button() == Qt::LeftButton) {
         const QPoint point = event->position().toPoint();
         const int index = TileAt(point.x(), point.y());

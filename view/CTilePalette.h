@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
     bool IsShown() const;
     // Shows the window, brought back first if it was minimized, and raises it.
     void ShowRestored();
+    // The same, with the keyboard focus going back to keepFocus, also when
+    // the window manager activates the palette a moment later.
+    void ShowRestored(QWidget* keepFocus);
 
     // The tile index of a client point, or -1 when the point is on a gap,
     // outside the grid or on an empty slot.
@@ -59,4 +63,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    // How long after a restore an activation of the palette is undone.
+    static constexpr int kFocusReturnMs = 1500;
+    void BringFocusBack();
+
+    QPointer<QWidget> focusKeeper;
 };

@@ -78,6 +78,7 @@ private slots:
     void viewCreatesThePalettes();
     void palettesStayOnTopOnlyWhileTheMapHasFocus();
     void menusLeaveThePalettesOnTop();
+    void restoredPaletteLeavesTheKeyboardWithTheMap();
     void frameCloseRequestIsRefused();
     void tooltipsNameEachTile();
     void placementBelowAndInside_data();
@@ -279,6 +280,29 @@ void TestPalette::menusLeaveThePalettesOnTop() {
         QVERIFY(view.foregroundPalette.IsTopmost());
         QVERIFY(view.backgroundPalette.IsTopmost());
     }
+}
+
+// A palette brought back by its View item, and then activated by the window
+// manager as it maps it, leaves the keyboard with the map; a palette the
+// designer clicks keeps it.
+void TestPalette::restoredPaletteLeavesTheKeyboardWithTheMap() {
+    CLevelView view;
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    CTilePalette& palette = view.foregroundPalette;
+    palette.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!palette.IsShown());
+    view.OnCommand(CLevelView::kCmdForegroundPalette);
+    QVERIFY(palette.IsShown());
+    palette.activateWindow(); // as the window manager does on mapping it
+    QTRY_COMPARE(QApplication::activeWindow(), &view);
+    QVERIFY(view.hasFocus());
+
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, QPoint(8, 8));
+    palette.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &palette);
 }
 
 void TestPalette::frameCloseRequestIsRefused() {

@@ -71,8 +71,19 @@ expect Iconic
 pick
 expect Normal
 xwininfo -id "$palette" | grep -q 'Map State: IsViewable'
+# The keyboard stays with the main window (its map), not the palette.
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus)" = "$frame" ] && sleep 0.5 && [ "$(xdotool getwindowfocus)" = "$frame" ] && break
+  sleep 0.1
+done
+focused="$(xdotool getwindowfocus)"
+if [ "$focused" != "$frame" ]; then
+  echo "the keyboard focus is on window $focused ($(xdotool getwindowname "$focused")), not the main window" >&2
+  cat "$work/editor.log" >&2
+  exit 1
+fi
 pick
 expect Withdrawn
 pick
 expect Normal
-echo "the minimized palette came back by its View item"
+echo "the minimized palette came back by its View item, the keyboard with the map"
