@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CRecoveryKeeper.h"
 #include "app/CTerminationSignals.h"
+#include "app/PoolThreads.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
 
@@ -32,6 +33,7 @@ bool CEditorApp::InitInstance() {
     // set-up (fontconfig) is the largest single cost of the start; its
     // functions are thread-safe, so it is filled beside the frame's creation.
     fontWarmUp = std::jthread([] { (void)QFontDatabase::families(); });
+    PoolThreads::StartAndKeep();
     QApplication::setWindowIcon(CResources::Icon(CMainFrame::kResourceId));
     mainFrame = std::make_unique<CMainFrame>(this);
     // The palettes are windows of their own, so the run ends when the frame
