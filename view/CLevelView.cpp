@@ -3,6 +3,7 @@
 #include "check/ElementNames.h"
 #include "level/TileMapSearch.h"
 #include "raster/MapRaster.h"
+#include "services/LongWork.h"
 #include "view/PalettePlacement.h"
 
 #include <QCoreApplication>
@@ -126,13 +127,17 @@ QRect AvailableArea(const QWidget& window) {
 } // namespace
 
 CLevelView::CLevelView(QWidget* parent)
-    : QWidget(parent), dataFolder(TileMapSearch::DataFolderOf(
-                           QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-                           TESSEL_DATA_FROM_PROGRAMS)),
+    : QWidget(parent), horizontalBar(new QScrollBar(Qt::Horizontal, this)),
+      verticalBar(new QScrollBar(Qt::Vertical, this)),
       backgroundPalette(&backgroundStrip, QStringLiteral("Background Tile Palette")),
-      foregroundPalette(&foregroundStrip, QStringLiteral("Foreground Tile Palette")),
-      horizontalBar(new QScrollBar(Qt::Horizontal, this)),
-      verticalBar(new QScrollBar(Qt::Vertical, this)) {
+      foregroundPalette(&foregroundStrip, QStringLiteral("Foreground Tile Palette")) {
+    document.SetDataFolder(TileMapSearch::DataFolderOf(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+        TESSEL_DATA_FROM_PROGRAMS));
+    // The document's long work runs under the busy cursor.
+    document.SetLongWork([](const std::function<void()>& work) { return LongWork::Run(work); });
+    ConnectDocument();
+
     // The paint routine covers every pixel itself, so nothing is erased
     // first and repaints do not flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -166,14 +171,42 @@ CLevelView::CLevelView(QWidget* parent)
     foregroundPalette.move(PalettePlacement::KeepInside(foregroundPalette.frameGeometry(),
                                                         AvailableArea(foregroundPalette)));
     foregroundPalette.show();
+    SelectTool(ToolId::Paint);
     RefreshScrollBars();
 }
 
-CLevelView::~CLevelView() = default;
+CLevelView::~CLevelView() {
+    // The tool may still hold a drag; it ends with nobody to tell.
+    disconnect(&document, nullptr, this, nullptr);
+    activeTool.reset();
+}
+
+void CLevelView::ConnectDocument() {
+    // Every change of the level is repainted whole: the paint covers every
+    // visible cell anyway, and the marks' frames reach past their cells.
+    connect(&document, &LevelDocument::cellsChanged, this, [this] { update(); });
+    connect(&document, &LevelDocument::marksChanged, this, [this] { update(); });
+    connect(&document, &LevelDocument::levelReplaced, this, [this] {
+        RefreshScrollBars();
+        update();
+    });
+}
+
+void CLevelView::SelectTool(ToolId id) {
+    if (activeTool) {
+        if (isDragging)
+            activeTool->Cancel(ToolEvent{});
+        activeTool->Deactivate();
+    }
+    activeTool = ToolInfoOf(id).make(*this);
+    activeToolId = id;
+    activeTool->Activate();
+    setCursor(activeTool->Cursor());
+}
 
 std::vector<CCommandEntry> CLevelView::Commands() {
     using namespace ResourceId;
-    const auto levelOpen = [this] { return level.isOpen; };
+    const auto levelOpen = [this] { return document.IsOpen(); };
     const auto whileOpen = CCommandEntry::EnabledWhile(levelOpen);
     const auto zoomRule = [&](int n) {
         return CCommandEntry::Checked([this, n] { return zoom == n; }, levelOpen);
@@ -189,9 +222,9 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
         {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
         // Not in the middle of a stroke: its cells are not a step yet.
-        {kCmdUndo, CCommandEntry::EnabledWhile([this] { return history.CanUndo() && !isDragging; }),
+        {kCmdUndo, CCommandEntry::EnabledWhile([this] { return document.CanUndo() && !isDragging; }),
          [this] { OnEditUndo(); }},
-        {kCmdRedo, CCommandEntry::EnabledWhile([this] { return history.CanRedo() && !isDragging; }),
+        {kCmdRedo, CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !isDragging; }),
          [this] { OnEditRedo(); }},
         {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
         {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},
@@ -217,7 +250,11 @@ void CLevelView::SetZoom(int newZoom) {
 }
 
 void CLevelView::OnViewGrid() {
-    showGrid = !showGrid;
+    SetShowGrid(!showGrid);
+}
+
+void CLevelView::SetShowGrid(bool shown) {
+    showGrid = shown;
     update();
     emit stateChanged();
 }
@@ -310,6 +347,7 @@ void CLevelView::RefreshScrollBars() {
         ScrollInfo horizontal = ScrollState(Qt::Horizontal);
         ScrollInfo vertical = ScrollState(Qt::Vertical);
         horizontal.minimum = vertical.minimum = 0;
+        const LevelData& level = document.Level();
         if (level.isOpen) {
             horizontal.maximum = PixelExtent(level.width, cellWidth);
             horizontal.page = client.width();
@@ -409,6 +447,8 @@ void CLevelView::paintEvent(QPaintEvent*) {
 }
 
 void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
+    const LevelData& level = document.Level();
+    const CellBitmap& marks = document.Marks();
     MapRaster::Scene scene;
     scene.level = &level;
     scene.cellWidth = cellWidth;
@@ -416,7 +456,7 @@ void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
     scene.scrollX = scrollX;
     scene.scrollY = scrollY;
     scene.showGrid = showGrid;
-    scene.marks = validationMarks.empty() ? nullptr : &validationMarks;
+    scene.marks = marks.empty() ? nullptr : &marks;
     if (level.isOpen) {
         scene.background = backgroundStrip.Scaled(cellWidth, cellHeight);
         scene.elements = foregroundStrip.Scaled(MapRaster::ElementExtent(cellWidth),

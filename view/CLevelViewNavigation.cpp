@@ -58,7 +58,7 @@ void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
 }
 
 void CLevelView::ZoomAround(const QPoint& client, int steps) {
-    if (!level.isOpen)
+    if (!document.IsOpen())
         return;
     const int oldZoom = zoom;
     const int newZoom = std::clamp(zoom + steps, 1, 4);
