@@ -26,6 +26,9 @@ namespace {
 const QString kSample = QStringLiteral(TESSEL_SOURCE_DIR "/examples/first-steps.gvl");
 // A level whose map holds two invalid cells, (4, 4) and (9, 9).
 const QString kUnfinished = QStringLiteral(TESSEL_SOURCE_DIR "/examples/unfinished.gvl");
+// The invalid cells of MarkedLevel: a column and row swapped would name
+// other cells.
+constexpr int kMarkedCells[2][2] = {{3, 7}, {8, 2}};
 constexpr QRgb kRed = 0xffff0000u;
 
 std::string Native(const QString& path) {
@@ -58,6 +61,20 @@ void CheckSaveRequest(const FileRequest& request, const char* extension, const c
     QCOMPARE(request.initialName, QString());
     QCOMPARE(request.flags, 14u);
     QCOMPARE(request.filter, QString::fromLatin1(filter));
+}
+
+// Writes a copy of the sample level at path whose only invalid cells are
+// kMarkedCells, each made as unfinished.gvl makes its cell (4, 4).
+bool WriteMarkedLevel(const QString& path) {
+    const LevelFile::ReadResult unfinished = LevelFile::Read(Native(kUnfinished));
+    LevelFile::ReadResult level = LevelFile::Read(Native(kSample));
+    if (!unfinished || !level)
+        return false;
+    for (const auto& [x, y] : kMarkedCells) {
+        level->background[x][y] = unfinished->background[4][4];
+        level->foreground[x][y] = unfinished->foreground[4][4];
+    }
+    return LevelFile::Write(*level, Native(path));
 }
 
 void Click(CDialog& dialog, int id) {
@@ -378,16 +395,16 @@ private slots:
     void failedValidationOutlinesTheNamedCells() {
         MessageScript messages;
         FileDialogScript files;
-        const QString unfinished = folder->File(QStringLiteral("unfinished.gvl"));
-        QVERIFY(QFile::copy(kUnfinished, unfinished));
+        const QString unfinished = folder->File(QStringLiteral("marked.gvl"));
+        QVERIFY(WriteMarkedLevel(unfinished));
         files.answers = {unfinished};
         QVERIFY(frame->RouteCommand(kCmdOpen));
         QVERIFY(frame->RouteCommand(kCmdZoom2));
 
         // The map as painted without marks, and with the 2-pixel frames of
-        // zoom 2 along the edges of cells (4, 4) and (9, 9) over it.
+        // zoom 2 along the edges of cells (3, 7) and (8, 2) over it.
         QImage plain;
-        const QRect cells[] = {QRect(4 * 32, 4 * 32, 32, 32), QRect(9 * 32, 9 * 32, 32, 32)};
+        const QRect cells[] = {QRect(3 * 32, 7 * 32, 32, 32), QRect(8 * 32, 2 * 32, 32, 32)};
         // The two cells as painted without marks.
         const auto unmarked = [&] {
             const QImage client = tiletest::GrabClient(*view);
@@ -409,7 +426,8 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdValidate));
         QCOMPARE(messages.shown, std::vector<int>{61209});
         QCOMPARE(view->Document().Marks().Count(), std::size_t{2});
-        QVERIFY(view->Document().Marks().Contains(4, 4) && view->Document().Marks().Contains(9, 9));
+        for (const auto& [x, y] : kMarkedCells)
+            QVERIFY(view->Document().Marks().Contains(x, y));
         QVERIFY(outlined());
 
         // An edit anywhere drops them; so do undo and redo.
