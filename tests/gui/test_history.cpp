@@ -8,6 +8,7 @@
 #include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QKeySequence>
@@ -80,6 +81,33 @@ class TestHistory : public EditorSessionTest {
     }
 
 private slots:
+    // The menu items and buttons follow the document and the view as they
+    // change, with no command routed and no menu opened: a level put in
+    // place enables the level commands, the zoom and the grid check their
+    // items, a palette hidden unchecks its own.
+    void actionsFollowTheDocumentAndTheView() {
+        QAction* save = frame->Action(kCmdSave);
+        QAction* zoom3 = frame->Action(kCmdZoom3);
+        QAction* grid = frame->Action(kCmdGrid);
+        QAction* palette = frame->Action(kCmdBackgroundPalette);
+        QVERIFY(save && zoom3 && grid && palette);
+        QVERIFY(!save->isEnabled());
+        LevelData level;
+        level.ApplyNewLevel({});
+        view->Document().Install(std::move(level));
+        QVERIFY(save->isEnabled());
+        QVERIFY(zoom3->isEnabled() && !zoom3->isChecked());
+        view->SetZoom(3);
+        QVERIFY(zoom3->isChecked());
+        QVERIFY(grid->isChecked());
+        view->SetShowGrid(false);
+        QVERIFY(!grid->isChecked());
+        view->BackgroundPalette().show();
+        QVERIFY(palette->isChecked());
+        view->BackgroundPalette().hide();
+        QVERIFY(!palette->isChecked());
+    }
+
     // A stroke, a fill, an element and a dialog change, each undone and
     // redone with the keys; the file saved at the end of each way holds
     // exactly the level expected, and the modified flag follows.

@@ -91,6 +91,7 @@ private slots:
     void rightPressSetsTheElementOnly();
     void doubleClicksAreIgnored();
     void pressWithoutLevelStillStartsADrag();
+    void twoViewsEditTwoDocuments();
 
 private:
     CLevelView* view = nullptr;
@@ -610,4 +611,22 @@ void TestLevelView::pressWithoutLevelStillStartsADrag() {
 }
 
 QTEST_MAIN(TestLevelView)
+// Each view holds a document of its own: what one edits, saves or undoes
+// the other never sees.
+void TestLevelView::twoViewsEditTwoDocuments() {
+    CLevelView other;
+    OpenTestLevel(*view, 4, 4, QSize(64, 64));
+    OpenTestLevel(other, 4, 4, QSize(64, 64));
+    QVERIFY(&other.Document() != &view->Document());
+    view->BackgroundPalette().selected = 2;
+    Press(*view, {20, 5});
+    Release(*view, {20, 5});
+    QCOMPARE(view->Document().Level().background[1][0], 2);
+    QVERIFY(view->Document().IsModified() && view->Document().CanUndo());
+    QCOMPARE(other.Document().Level().background[1][0], 0);
+    QVERIFY(!other.Document().IsModified());
+    QVERIFY(!other.Document().CanUndo());
+    QVERIFY(!other.IsDragging());
+}
+
 #include "test_levelview.moc"
