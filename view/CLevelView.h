@@ -31,7 +31,14 @@ class QScrollBar;
 // life, and keeps only display state of its own (zoom, scroll, grid, drag).
 // Its commands are the first of the routing; the document's signals,
 // stateChanged and draggingChanged tell when their states may have changed.
-class CLevelView : public QWidget, public CCommandTarget, public ToolContext {
+//
+// The sources, each building only on those after it: CLevelView.cpp (the
+// view made, its commands, grid and palettes), CLevelViewDocument.cpp (the
+// document and dialog commands), CLevelViewInput.cpp (the pointer to the
+// tools, the focus), CLevelViewNavigation.cpp (zoom, wheel, keys),
+// CLevelViewPaint.cpp (painting) and CLevelViewGeometry.cpp (client area,
+// scroll bars, cells under points).
+class CLevelView : public QWidget, public CCommandTarget {
     Q_OBJECT
 public:
     // Command ids of the view's own commands.
@@ -165,7 +172,7 @@ public:
     // ---- The document, the tools and the display state ----
 
     // The level this view shows and edits.
-    LevelDocument& Document() override { return document; }
+    LevelDocument& Document() { return document; }
     const LevelDocument& Document() const { return document; }
 
     // The active tool, which every press, move and release of the client
@@ -193,7 +200,7 @@ public:
     bool ShowGrid() const { return showGrid; }
     void SetShowGrid(bool shown);
     // A left-button drag is in progress and the view holds the pointer.
-    bool IsDragging() const override { return isDragging; }
+    bool IsDragging() const { return toolContext.IsDragging(); }
 
 signals:
     // The display state changed: the zoom or the grid, or a palette was
@@ -222,10 +229,6 @@ private:
     // The view's command table: every command, its rule and its handler.
     std::vector<CCommandEntry> Commands();
 
-    // The tool context: the palettes' selections and the drag state.
-    std::uint8_t BackgroundTile() const override;
-    std::uint8_t ForegroundElement() const override;
-    void SetDragging(bool dragging) override;
     // The pointer at a client point as the tools get it.
     ToolEvent ToolEventAt(const QPoint& point, const QMouseEvent& event) const;
     // Follows the document: repaints what it changed.
@@ -272,9 +275,11 @@ private:
     int zoom = 1;
     int scrollX = 0;
     int scrollY = 0;
-    bool isDragging = false;
     bool showGrid = true;
 
+    // What the tools get of the view: the document, the palettes'
+    // selections, and the drag state (isDragging).
+    ToolContext toolContext{document};
     std::unique_ptr<Tool> activeTool;
     ToolId activeToolId = ToolId::Paint;
     // The last pointer position over the view, in client coordinates; none

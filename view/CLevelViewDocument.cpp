@@ -10,6 +10,7 @@
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
 #include "services/ResourceIds.h"
+#include "view/PalettePlacement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -195,11 +196,23 @@ void CLevelView::OnEditScripts() {
 
 void CLevelView::OnEditUndo() {
     // Not in the middle of a drag: its cells are not a step yet.
-    if (!isDragging)
+    if (!IsDragging())
         document.Undo();
 }
 
 void CLevelView::OnEditRedo() {
-    if (!isDragging)
+    if (!IsDragging())
         document.Redo();
+}
+
+void CLevelView::ShowBackgroundPaletteFirstTime() {
+    // Both palettes have the same frame; the foreground one, shown already,
+    // tells how large it is.
+    const QRect upper = foregroundPalette.frameGeometry();
+    const QRect inner = foregroundPalette.geometry();
+    const QMargins frame(inner.left() - upper.left(), inner.top() - upper.top(),
+                         upper.right() - inner.right(), upper.bottom() - inner.bottom());
+    const QSize lower = backgroundPalette.size().grownBy(frame);
+    backgroundPalette.move(PalettePlacement::Below(upper, lower, PalettePlacement::AvailableArea(foregroundPalette)));
+    backgroundPalette.show();
 }

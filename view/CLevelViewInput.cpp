@@ -1,55 +1,9 @@
-// The pointer over the map: where it is in cells, and every press, move and
-// release handed to the active tool.
+// The pointer over the map: every press, move and release handed to the
+// active tool, and the palettes following the map's focus.
 
 #include "view/CLevelView.h"
 
 #include <QMouseEvent>
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdint>
-
-QPoint CLevelView::ToClient(const QPointF& widgetPoint) const {
-    // The pixel that holds the point, also left of or above the client area.
-    return {int(std::floor(widgetPoint.x())) - kEdge, int(std::floor(widgetPoint.y())) - kEdge};
-}
-
-CLevelView::Cell CLevelView::UnboundedCellFromPoint(int x, int y) const {
-    // Integer division rounds toward zero, so up to one cell left of or
-    // above the map still gives column or row 0.
-    const std::int64_t column = (std::int64_t(x) + scrollX) / cellWidth;
-    const std::int64_t row = (std::int64_t(y) + scrollY) / cellHeight;
-    return {int(std::clamp<std::int64_t>(column, INT_MIN, INT_MAX)),
-            int(std::clamp<std::int64_t>(row, INT_MIN, INT_MAX))};
-}
-
-std::optional<CLevelView::Cell> CLevelView::CellFromPoint(int x, int y) const {
-    const Cell cell = UnboundedCellFromPoint(x, y);
-    const LevelData& level = document.Level();
-    if (cell.column < 0 || cell.column >= level.width || cell.row < 0 || cell.row >= level.height)
-        return std::nullopt;
-    if (!level.background.isAllocated() || !level.foreground.isAllocated())
-        return std::nullopt;
-    return cell;
-}
-
-std::uint8_t CLevelView::BackgroundTile() const {
-    return std::uint8_t(backgroundPalette.selected);
-}
-
-std::uint8_t CLevelView::ForegroundElement() const {
-    return std::uint8_t(foregroundPalette.selected);
-}
-
-void CLevelView::SetDragging(bool dragging) {
-    // Qt keeps the mouse grabbed for this widget while a button is held,
-    // which is the capture a drag needs.
-    if (isDragging == dragging)
-        return;
-    isDragging = dragging;
-    emit draggingChanged(dragging);
-}
 
 ToolEvent CLevelView::ToolEventAt(const QPoint& point, const QMouseEvent& event) const {
     const Cell cell = UnboundedCellFromPoint(point.x(), point.y());
@@ -102,4 +56,15 @@ void CLevelView::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason)
         return;
     SetPalettesTopmost(false);
+}
+
+void CLevelView::SetPalettesTopmost(bool topmost) {
+    foregroundPalette.SetTopmost(topmost);
+    backgroundPalette.SetTopmost(topmost);
+}
+
+void CLevelView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    pointer.reset();
+    UpdatePointerCell();
 }

@@ -10,18 +10,18 @@
 
 namespace {
 
-class FakeContext : public ToolContext {
-public:
+// The view's part: a document, two selections, the drag flag.
+struct FakeView {
     LevelDocument document;
     std::uint8_t tile = 0;
     std::uint8_t element = 0;
-    bool dragging = false;
+    ToolContext context{document};
+    int dragChanges = 0;
 
-    LevelDocument& Document() override { return document; }
-    std::uint8_t BackgroundTile() const override { return tile; }
-    std::uint8_t ForegroundElement() const override { return element; }
-    bool IsDragging() const override { return dragging; }
-    void SetDragging(bool on) override { dragging = on; }
+    FakeView() {
+        context.SetSelections([this] { return tile; }, [this] { return element; });
+        context.SetDragObserver([this](bool) { ++dragChanges; });
+    }
 };
 
 class PaintToolTest : public ::testing::Test {
@@ -30,12 +30,12 @@ protected:
         LevelData level;
         level.AllocateLayers(8, 6);
         level.isOpen = true;
-        context.document.Install(std::move(level));
+        view.document.Install(std::move(level));
     }
 
     ToolEvent At(int column, int row, Qt::MouseButton button = Qt::NoButton,
                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        const LevelData& level = context.document.Level();
+        const LevelData& level = view.document.Level();
         ToolEvent event;
         event.column = column;
         event.row = row;
@@ -44,10 +44,11 @@ protected:
         event.modifiers = modifiers;
         return event;
     }
-    int Background(int x, int y) const { return context.document.Level().background[x][y]; }
+    int Background(int x, int y) const { return view.document.Level().background[x][y]; }
+    bool Dragging() const { return view.context.IsDragging(); }
 
-    FakeContext context;
-    PaintTool tool{context};
+    FakeView view;
+    PaintTool tool{view.context};
 };
 
 } // namespace
@@ -57,18 +58,18 @@ TEST(ToolTable, PaintIsTheDefaultToolAndEveryIdHasItsRow) {
     EXPECT_EQ(ToolTable().front().id, ToolId::Paint);
     EXPECT_STREQ(ToolInfoOf(ToolId::Paint).name, "Paint");
     EXPECT_EQ(ToolInfoOf(ToolId::Paint).key, Qt::Key_B);
-    FakeContext context;
+    FakeView view;
     for (const ToolInfo& info : ToolTable())
-        EXPECT_NE(info.make(context), nullptr);
+        EXPECT_NE(info.make(view.context), nullptr);
 }
 
 // A left drag paints every cell on the pointer's path, from off the map
 // too, as one step; the release ends it.
 TEST_F(PaintToolTest, ALeftDragIsOneGapFreeStroke) {
-    context.tile = 3;
+    view.tile = 3;
     tool.Press(At(-1, 0, Qt::LeftButton)); // off the map: a drag, no cell
-    EXPECT_TRUE(context.dragging);
-    EXPECT_FALSE(context.document.IsModified());
+    EXPECT_TRUE(Dragging());
+    EXPECT_FALSE(view.document.IsModified());
     tool.Move(At(5, 3));
     // The line's cells, each touching the one before it, and no other.
     int painted = 0;
@@ -82,13 +83,14 @@ TEST_F(PaintToolTest, ALeftDragIsOneGapFreeStroke) {
     tool.Move(At(5, 5, Qt::NoButton, Qt::ShiftModifier));
     EXPECT_EQ(Background(5, 4), 3);
     EXPECT_EQ(Background(0, 5), 0);
-    EXPECT_FALSE(context.document.CanUndo()); // still one open stroke
+    EXPECT_FALSE(view.document.CanUndo()); // still one open stroke
     tool.Release(At(5, 5, Qt::RightButton));  // not the left button
-    EXPECT_TRUE(context.dragging);
+    EXPECT_TRUE(Dragging());
     tool.Release(At(5, 5, Qt::LeftButton));
-    EXPECT_FALSE(context.dragging);
-    EXPECT_EQ(context.document.History().StepCount(), 1u);
-    ASSERT_TRUE(context.document.Undo());
+    EXPECT_FALSE(Dragging());
+    EXPECT_EQ(view.dragChanges, 2);
+    EXPECT_EQ(view.document.History().StepCount(), 1u);
+    ASSERT_TRUE(view.document.Undo());
     EXPECT_EQ(Background(5, 3), 0);
     // Moves without a drag paint nothing.
     tool.Move(At(1, 1));
@@ -96,37 +98,37 @@ TEST_F(PaintToolTest, ALeftDragIsOneGapFreeStroke) {
 }
 
 TEST_F(PaintToolTest, ShiftAtThePressFillsAndRightSetsOneElement) {
-    context.tile = 2;
+    view.tile = 2;
     tool.Press(At(4, 4, Qt::LeftButton, Qt::ShiftModifier));
-    EXPECT_FALSE(context.dragging);
+    EXPECT_FALSE(Dragging());
     EXPECT_EQ(Background(0, 0), 2);
     EXPECT_EQ(Background(7, 5), 2);
-    EXPECT_EQ(context.document.History().StepCount(), 1u);
+    EXPECT_EQ(view.document.History().StepCount(), 1u);
     // Onto the same tile: no cell changes, a step all the same.
     tool.Press(At(4, 4, Qt::LeftButton, Qt::ShiftModifier));
-    EXPECT_EQ(context.document.History().StepCount(), 2u);
+    EXPECT_EQ(view.document.History().StepCount(), 2u);
     // Off the map: nothing.
     tool.Press(At(8, 0, Qt::LeftButton, Qt::ShiftModifier));
     tool.Press(At(0, 6, Qt::RightButton));
-    EXPECT_EQ(context.document.History().StepCount(), 2u);
+    EXPECT_EQ(view.document.History().StepCount(), 2u);
 
-    context.element = 46;
+    view.element = 46;
     tool.Press(At(6, 1, Qt::RightButton, Qt::ShiftModifier));
-    EXPECT_FALSE(context.dragging);
-    EXPECT_EQ(context.document.Level().foreground[6][1], 46);
-    EXPECT_EQ(context.document.Level().background[6][1], 2);
-    EXPECT_EQ(context.document.History().StepCount(), 3u);
+    EXPECT_FALSE(Dragging());
+    EXPECT_EQ(view.document.Level().foreground[6][1], 46);
+    EXPECT_EQ(view.document.Level().background[6][1], 2);
+    EXPECT_EQ(view.document.History().StepCount(), 3u);
 }
 
 // A drag that the view must end (another tool chosen) keeps what it
 // painted as one step.
 TEST_F(PaintToolTest, CancelEndsTheStrokeAsOneStep) {
-    context.tile = 5;
+    view.tile = 5;
     tool.Press(At(1, 1, Qt::LeftButton));
     tool.Move(At(3, 1));
     tool.Cancel(At(3, 1));
-    EXPECT_FALSE(context.dragging);
-    EXPECT_FALSE(context.document.HasOpenStroke());
-    EXPECT_EQ(context.document.History().StepCount(), 1u);
+    EXPECT_FALSE(Dragging());
+    EXPECT_FALSE(view.document.HasOpenStroke());
+    EXPECT_EQ(view.document.History().StepCount(), 1u);
     EXPECT_EQ(Background(2, 1), 5);
 }
