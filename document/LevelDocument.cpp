@@ -244,25 +244,14 @@ void LevelDocument::EditTexts(const LevelTexts& after) {
 }
 
 bool LevelDocument::Undo() {
-    if (stroke)
-        return false;
-    const std::optional<EditHistory::Moved> moved = history.Undo(level);
-    if (!moved)
-        return false;
-    SetMarks(CellBitmap());
-    SetModified(!history.IsAtSavedState());
-    if (!moved->cells.empty())
-        emit cellsChanged(ToQRect(moved->cells));
-    if (moved->texts)
-        emit textsChanged();
-    emit historyChanged();
-    return true;
+    return !stroke && HistoryMoved(history.Undo(level));
 }
 
 bool LevelDocument::Redo() {
-    if (stroke)
-        return false;
-    const std::optional<EditHistory::Moved> moved = history.Redo(level);
+    return !stroke && HistoryMoved(history.Redo(level));
+}
+
+bool LevelDocument::HistoryMoved(const std::optional<EditHistory::Moved>& moved) {
     if (!moved)
         return false;
     SetMarks(CellBitmap());

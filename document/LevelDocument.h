@@ -161,6 +161,9 @@ private:
     void SetModified(bool modified);
     void SetPath(const std::string& path);
     void Record(std::unique_ptr<EditStep> step);
+    // After an undo or redo: what it changed told, modified unless back at
+    // the saved state. False when nothing moved.
+    bool HistoryMoved(const std::optional<EditHistory::Moved>& moved);
     bool RunLong(const std::function<void()>& work) const;
     // Puts the level in place with a fresh history and tells everyone.
     void Replace(LevelData replacement, bool presentIsSaved);
