@@ -267,16 +267,19 @@ TEST(LevelDocument, AFailedLoadOrNewLeavesEverythingAsItWas) {
 // and neither the state after the step nor any reached from it is the
 // saved one, so closing still asks the save question.
 TEST(LevelDocument, AStepLargerThanTheBoundLeavesTheLevelUnsaved) {
+    // A bound that a step of both layers' 64 x 64 cells, given cell by
+    // cell, overruns, and that a single cell's step fits.
     const CellRect whole{0, 0, 64, 64};
-    const std::size_t blockBytes =
-        BlockStep(whole, BlockStep::LayerContent::Uniform(1), BlockStep::LayerContent::Uniform(2))
-            .ByteSize() +
-        2 * 64 * 64;
-    auto document = OpenDocument(64, 64, blockBytes / 2);
+    const auto block = [&] {
+        return std::make_unique<BlockStep>(
+            whole, BlockStep::LayerContent::Cells(std::vector<std::uint8_t>(64 * 64, 1)),
+            BlockStep::LayerContent::Cells(std::vector<std::uint8_t>(64 * 64, 2)));
+    };
+    auto document = OpenDocument(64, 64, 64 * 64);
+    ASSERT_GT(block()->ByteSize(), 64u * 64u);
     ASSERT_FALSE(document->IsModified()); // as opened
 
-    ASSERT_TRUE(document->Apply(std::make_unique<BlockStep>(
-        whole, BlockStep::LayerContent::Uniform(1), BlockStep::LayerContent::Uniform(2))));
+    ASSERT_TRUE(document->Apply(block()));
     EXPECT_EQ(document->History().StepCount(), 0u);
     EXPECT_FALSE(document->CanUndo());
     EXPECT_TRUE(document->IsModified());
