@@ -44,6 +44,7 @@ CLevelView::CLevelView(QWidget* parent)
     // Qt keeps the mouse grabbed for this widget while a button is held,
     // which is the capture a drag needs.
     toolContext.SetDragObserver([this](bool dragging) { emit draggingChanged(dragging); });
+    toolContext.SetStatusObserver([this] { emit toolChanged(); });
 
     // The paint routine covers every pixel itself, so nothing is erased
     // first and repaints do not flicker.
@@ -109,6 +110,11 @@ void CLevelView::SelectTool(ToolId id) {
     activeToolId = id;
     activeTool->Activate();
     setCursor(activeTool->Cursor());
+    emit toolChanged();
+}
+
+QString CLevelView::ToolStatusText() const {
+    return activeTool->StatusText();
 }
 
 std::vector<CCommandEntry> CLevelView::Commands() {

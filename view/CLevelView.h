@@ -178,8 +178,12 @@ public:
     // The active tool, which every press, move and release of the client
     // area goes to; Paint unless another was chosen.
     ToolId ActiveTool() const { return activeToolId; }
-    // Makes id the active tool: a drag of the old one ends first.
+    // Makes id the active tool: a drag of the old one ends first. Emits
+    // toolChanged.
     void SelectTool(ToolId id);
+    // What the active tool says of itself for the status bar; "" for
+    // nothing (Paint says nothing).
+    QString ToolStatusText() const;
 
     // The parameters New uses; never shown.
     CNewLevelDlg& NewLevelDialog() { return newLevelDialog; }
@@ -208,6 +212,9 @@ signals:
     void stateChanged();
     // A drag started or ended.
     void draggingChanged(bool dragging);
+    // Another tool became the active one, or the active tool's status text
+    // changed.
+    void toolChanged();
     // The pointer moved onto another cell, or off the map (column and row
     // -1).
     void pointerCellChanged(int column, int row);
