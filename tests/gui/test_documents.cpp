@@ -112,6 +112,32 @@ class TestDocuments : public EditorSessionTest {
     }
 
 private slots:
+    // Two main windows in one process, each with its level: what one
+    // creates, edits and undoes the other never sees.
+    void twoWindowsHoldTwoLevels() {
+        CMainFrame second(&session->app);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY(second.RouteCommand(kCmdNew));
+        QVERIFY(second.levelView.Document().IsOpen());
+        QVERIFY(!view->Document().IsOpen());
+        QVERIFY(frame->RouteCommand(kCmdNew));
+        Paint(2, 3, 4);
+        QCOMPARE(Cell(2, 3), 4);
+        QCOMPARE(second.levelView.Document().Level().background[2][3], 0);
+        QVERIFY(!second.levelView.Document().CanUndo());
+        QVERIFY(second.CommandState(kCmdSave).enabled);
+        QVERIFY(frame->RouteCommand(kCmdUndo));
+        QVERIFY(!second.RouteCommand(kCmdUndo));
+        QCOMPARE(Cell(2, 3), 0);
+        // Closing the second window asks about its own level only.
+        MessageScript messages;
+        messages.answers = {MessageAnswer::No};
+        QVERIFY(second.close());
+        QCOMPARE(messages.shown, std::vector<int>{61204});
+        QVERIFY(view->Document().IsOpen());
+    }
+
     // The designer's first session: New, paint, Save (through Save As), paint
     // and Save again in place, New, then Open of the saved file.
     void newPaintSaveAndOpen() {
