@@ -30,8 +30,8 @@ BlockStep::BlockStep(CellRect cells, std::optional<LayerContent> background,
 }
 
 void BlockStep::KeepOldCells(const LevelData& level, LayerBlock& block) const {
-    const CellLayer& layer = block.layer == LevelLayer::Background ? level.background
-                                                                   : level.foreground;
+    const CellLayer& layer =
+        block.layer == LevelLayer::Background ? level.background : level.foreground;
     const auto rows = std::size_t(rect.height);
     std::vector<std::uint8_t> oldValue(std::size_t(rect.width));
     std::vector<std::size_t> oldStart(std::size_t(rect.width), kUniform);

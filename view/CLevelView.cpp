@@ -76,8 +76,8 @@ CLevelView::CLevelView(QWidget* parent)
     foregroundStrip.LoadFromResource(TileStrip::kElementsResource, this);
     foregroundPalette.FitToStrip();
     // The screen's top-left corner, as far as panels leave it free.
-    foregroundPalette.move(PalettePlacement::KeepInside(foregroundPalette.frameGeometry(),
-                                                        PalettePlacement::AvailableArea(foregroundPalette)));
+    foregroundPalette.move(PalettePlacement::KeepInside(
+        foregroundPalette.frameGeometry(), PalettePlacement::AvailableArea(foregroundPalette)));
     foregroundPalette.show();
     SelectTool(ToolId::Paint);
     RefreshScrollBars();
@@ -135,9 +135,11 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
         {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
         // Not in the middle of a stroke: its cells are not a step yet.
-        {kCmdUndo, CCommandEntry::EnabledWhile([this] { return document.CanUndo() && !IsDragging(); }),
+        {kCmdUndo,
+         CCommandEntry::EnabledWhile([this] { return document.CanUndo() && !IsDragging(); }),
          [this] { OnEditUndo(); }},
-        {kCmdRedo, CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !IsDragging(); }),
+        {kCmdRedo,
+         CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !IsDragging(); }),
          [this] { OnEditRedo(); }},
         {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
         {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},

@@ -51,9 +51,8 @@ TEST(BlockStep, PutsEachLayerBackExactly) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 7; ++y) {
                 const bool inside = c.rect.Contains(x, y);
-                const auto i = std::uint8_t(c.uniform ? 0
-                                                      : (x - c.rect.x) * c.rect.height +
-                                                            (y - c.rect.y));
+                const auto i =
+                    std::uint8_t(c.uniform ? 0 : (x - c.rect.x) * c.rect.height + (y - c.rect.y));
                 EXPECT_EQ(level.background[x][y],
                           inside && c.background ? 40 + i : before.background[x][y]);
                 EXPECT_EQ(level.foreground[x][y],

@@ -1,10 +1,10 @@
 // The level as a document, with no window: what its operations leave, what
 // its signals say, and how the modified flag follows the history.
 
+#include "document/LevelDocument.h"
 #include "document/BlockStep.h"
 #include "document/CellEditsStep.h"
 #include "document/FillStep.h"
-#include "document/LevelDocument.h"
 #include "level/LevelFile.h"
 
 #include "../core/support/TempFolder.h"
@@ -63,9 +63,8 @@ LevelData Level(int width, int height) {
 }
 
 // A document holding a level of the given size as if opened from a file.
-std::unique_ptr<LevelDocument> OpenDocument(int width, int height,
-                                            std::size_t historyBytes =
-                                                EditHistory::kDefaultByteLimit) {
+std::unique_ptr<LevelDocument>
+OpenDocument(int width, int height, std::size_t historyBytes = EditHistory::kDefaultByteLimit) {
     auto document = std::make_unique<LevelDocument>(historyBytes);
     document->Install(Level(width, height));
     return document;
@@ -130,8 +129,8 @@ TEST(LevelDocument, AStrokeIsOneStepMadeCellByCell) {
     document->StrokeCell(LevelLayer::Background, 1, 1, 3);
     document->StrokeCell(LevelLayer::Background, 2, 1, 3);
     document->StrokeCell(LevelLayer::Background, 1, 1, 4); // a cell twice
-    EXPECT_EQ(log.cells, (std::vector<QRect>{QRect(1, 1, 1, 1), QRect(2, 1, 1, 1),
-                                             QRect(1, 1, 1, 1)}));
+    EXPECT_EQ(log.cells,
+              (std::vector<QRect>{QRect(1, 1, 1, 1), QRect(2, 1, 1, 1), QRect(1, 1, 1, 1)}));
     EXPECT_EQ(log.modified, std::vector<bool>{true}); // said once
     EXPECT_TRUE(document->HasOpenStroke());
     EXPECT_FALSE(document->CanUndo());
@@ -240,8 +239,8 @@ TEST(LevelDocument, AFailedLoadOrNewLeavesEverythingAsItWas) {
     EXPECT_TRUE(asked);
     EXPECT_FALSE(document->NewLevel(NewLevelParameters{}, [] { return false; }));
     bool outOfMemory = false;
-    EXPECT_FALSE(document->NewLevel(NewLevelParameters{1 << 30, 1 << 30, "tilemap.bmp"},
-                                    [] { return true; }, &outOfMemory));
+    EXPECT_FALSE(document->NewLevel(
+        NewLevelParameters{1 << 30, 1 << 30, "tilemap.bmp"}, [] { return true; }, &outOfMemory));
     EXPECT_TRUE(outOfMemory);
 
     EXPECT_TRUE(log.said.empty());

@@ -46,9 +46,11 @@ struct Snapshot {
     bool backgroundShown;
 
     explicit Snapshot(const CLevelView& view)
-        : bytes(view.Document().Level().isOpen ? LevelFile::Serialize(view.Document().Level()) : std::string()),
+        : bytes(view.Document().Level().isOpen ? LevelFile::Serialize(view.Document().Level())
+                                               : std::string()),
           filePath(view.Document().Level().filePath), isOpen(view.Document().Level().isOpen),
-          isModified(view.Document().Level().isModified), tileCount(view.BackgroundStrip().tileCount),
+          isModified(view.Document().Level().isModified),
+          tileCount(view.BackgroundStrip().tileCount),
           backgroundShown(view.BackgroundPalette().isVisible()) {}
 
     bool operator==(const Snapshot&) const = default;
@@ -402,7 +404,8 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdExport));
         CheckSaveRequest(files.requests.back(), "cpp",
                          "C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||");
-        const std::optional<std::string> source = ExportSource(view->Document().Level(), "Level One.cpp");
+        const std::optional<std::string> source =
+            ExportSource(view->Document().Level(), "Level One.cpp");
         QVERIFY(source);
         QCOMPARE(ReadFile(folder->File(QStringLiteral("Level One.cpp"))).toStdString(), *source);
         QCOMPARE(messages.shown, std::vector<int>{61210}); // success shows nothing
@@ -502,7 +505,8 @@ private slots:
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
         QVERIFY(frame->RouteCommand(kCmdProperties));
         QVERIFY(!view->Document().Level().isModified);
-        QCOMPARE(view->Document().Level().playersAllowed, (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
 
         DialogScript ok([](CDialog& dialog) {
             QVERIFY(qobject_cast<QCheckBox*>(dialog.GetDlgItem(1010))->isChecked());
@@ -512,7 +516,8 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdProperties));
         QVERIFY(view->Document().Level().isModified);
         QCOMPARE(view->Document().Level().title, std::string("!New Level"));
-        QCOMPARE(view->Document().Level().playersAllowed, (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
 
         DialogScript none([](CDialog& dialog) {
             for (const int id : {1010, 1012})
@@ -520,7 +525,8 @@ private slots:
             Click(dialog, CDialog::IDOK);
         });
         QVERIFY(frame->RouteCommand(kCmdProperties));
-        QCOMPARE(view->Document().Level().playersAllowed, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
     }
 
     // Either closing of Edit Strings marks the level modified; the dialog
@@ -528,9 +534,7 @@ private slots:
     void stringsThroughItsCommand() {
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        EditLevel(*view, [&](LevelData& level) {
-            level.isModified = false;
-        });
+        EditLevel(*view, [&](LevelData& level) { level.isModified = false; });
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
         QVERIFY(frame->RouteCommand(kCmdStrings));
         QVERIFY(view->Document().Level().isModified);
