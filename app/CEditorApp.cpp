@@ -56,7 +56,7 @@ void CEditorApp::StartWhenShown(const QString& levelPath) {
     if (!mainFrame)
         return;
     CLevelView& view = mainFrame->levelView;
-    CExposureWait::Run({mainFrame.get(), &view.foregroundPalette}, [this, levelPath] {
+    CExposureWait::Run({mainFrame.get(), &view.ForegroundPalette()}, [this, levelPath] {
         const bool recovered = recoveryKeeper->OfferAtStart();
         if (!recovered && !levelPath.isEmpty())
             OpenAtStart(levelPath);

@@ -41,19 +41,26 @@ CRecoveryKeeper::CRecoveryKeeper(CMainFrame& mainFrame, RecoveryStore recoverySt
     delay.setSingleShot(true);
     delay.setInterval(kDelayMs);
     connect(&delay, &QTimer::timeout, this, &CRecoveryKeeper::WriteCopy);
-    connect(&view, &CLevelView::levelChanged, this, &CRecoveryKeeper::OnLevelChanged);
+    const LevelDocument& document = view.Document();
+    connect(&document, &LevelDocument::cellsChanged, this, &CRecoveryKeeper::OnEdited);
+    connect(&document, &LevelDocument::textsChanged, this, &CRecoveryKeeper::OnEdited);
+    connect(&document, &LevelDocument::levelReplaced, this, &CRecoveryKeeper::OnNothingToKeep);
+    connect(&document, &LevelDocument::modifiedChanged, this, [this](bool modified) {
+        if (!modified)
+            OnNothingToKeep();
+    });
 }
 
 CRecoveryKeeper::~CRecoveryKeeper() = default; // the writer removes a copy not kept
 
 bool CRecoveryKeeper::HasUnsavedChanges() const {
-    return view.level.isOpen && view.level.isModified;
+    return view.Document().IsOpen() && view.Document().IsModified();
 }
 
 std::shared_ptr<const RecoveryWriter::Snapshot> CRecoveryKeeper::Snapshot() const {
     // The one copy of the level made on this thread.
     return std::make_shared<const RecoveryWriter::Snapshot>(
-        RecoveryWriter::Snapshot{view.level, view.level.filePath});
+        RecoveryWriter::Snapshot{view.Document().Level(), view.Document().FilePath()});
 }
 
 bool CRecoveryKeeper::EnsureWriter() {
@@ -65,13 +72,14 @@ bool CRecoveryKeeper::EnsureWriter() {
     return writer->Started();
 }
 
-void CRecoveryKeeper::OnLevelChanged(CLevelView::LevelChange change) {
-    if (change == CLevelView::LevelChange::Edited && HasUnsavedChanges()) {
-        if (!delay.isActive())
-            delay.start();
+void CRecoveryKeeper::OnEdited() {
+    if (HasUnsavedChanges() && !delay.isActive())
+        delay.start();
+}
+
+void CRecoveryKeeper::OnNothingToKeep() {
+    if (installing)
         return;
-    }
-    // Saved, replaced, or undone back to the saved state.
     delay.stop();
     if (writer)
         writer->Remove();
@@ -133,16 +141,20 @@ bool CRecoveryKeeper::OfferAtStart() {
         offered = true;
         switch (CMessageBox::ShowText(OfferText(*orphan.copy), MessageButtons::RecoverDiscardLater,
                                       &frame)) {
-        case MessageAnswer::Recover:
-            if (view.InstallRecoveredLevel(std::move(orphan.copy->level), orphan.copy->levelPath) &&
-                EnsureWriter() && store.Adopt(orphan, writer->Name())) {
+        case MessageAnswer::Recover: {
+            installing = true;
+            const bool installed =
+                view.InstallRecoveredLevel(std::move(orphan.copy->level), orphan.copy->levelPath);
+            installing = false;
+            if (installed && EnsureWriter() && store.Adopt(orphan, writer->Name())) {
                 recovered = true;
             } else {
                 RecoveryStore::LetGo(orphan);
-                if (view.level.isModified)
+                if (installed)
                     delay.start(); // this editor's own copy instead
             }
             break;
+        }
         case MessageAnswer::Discard:
             store.Discard(orphan);
             break;

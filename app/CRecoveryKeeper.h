@@ -40,7 +40,10 @@ public:
     const RecoveryStore& Store() const { return store; }
 
 private:
-    void OnLevelChanged(CLevelView::LevelChange change);
+    // An edit (cells, texts, an undo or redo): a copy soon, while unsaved.
+    void OnEdited();
+    // Saved, replaced, or back at the saved state: no copy.
+    void OnNothingToKeep();
     void WriteCopy();
     bool EnsureWriter();
     void CheckFailure();
@@ -54,4 +57,6 @@ private:
     std::unique_ptr<RecoveryWriter> writer;
     QTimer delay;
     bool reported = false;
+    // A recovered level is being installed; its copy is adopted, not removed.
+    bool installing = false;
 };

@@ -37,8 +37,8 @@ class TestRecovery : public EditorSessionTest {
 
     QPoint CellPoint(int column, int row) const {
         return view->ClientRect().topLeft() +
-               QPoint(column * view->cellWidth + view->cellWidth / 2 - view->scrollX,
-                      row * view->cellHeight + view->cellHeight / 2 - view->scrollY);
+               QPoint(column * view->CellWidth() + view->CellWidth() / 2 - view->ScrollX(),
+                      row * view->CellHeight() + view->CellHeight() / 2 - view->ScrollY());
     }
 
     // A copy that an editor no longer running left behind.
@@ -97,17 +97,17 @@ private slots:
                  qPrintable(messages.requests[0].text));
         QCOMPARE(recovered, answer == int(MessageAnswer::Recover));
         if (recovered) {
-            QVERIFY(view->level.isOpen);
-            QVERIFY(view->level.isModified);
-            QCOMPARE(view->level.filePath, levelPath);
-            QCOMPARE(LevelFile::Serialize(view->level), LevelFile::Serialize(Edited()));
+            QVERIFY(view->Document().IsOpen());
+            QVERIFY(view->Document().IsModified());
+            QCOMPARE(view->Document().FilePath(), levelPath);
+            QCOMPARE(LevelFile::Serialize(view->Document().Level()), LevelFile::Serialize(Edited()));
             // Adopted: the copy is this editor's now, not offered again.
             QCOMPARE(Entries(Folder(), QStringLiteral("*.copy")).size(), 1);
             messages.requests.clear();
             QVERIFY(!Keeper()->OfferAtStart());
             QVERIFY(messages.requests.empty());
         } else {
-            QVERIFY(!view->level.isOpen);
+            QVERIFY(!view->Document().IsOpen());
             QCOMPARE(Entries(Folder(), QStringLiteral("*.copy")).size(), kept ? 1 : 0);
         }
     }
@@ -144,7 +144,7 @@ private slots:
         QVERIFY2(frame->MessageText().contains(blocked), qPrintable(frame->MessageText()));
         // Editing goes on.
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(3, 2));
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().IsModified());
     }
 };
 
