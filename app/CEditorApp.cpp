@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CExposureWait.h"
 #include "app/CMainFrame.h"
+#include "app/CProblemsKeeper.h"
 #include "app/CRecoveryKeeper.h"
 #include "app/CTerminationSignals.h"
 #include "app/PoolThreads.h"
@@ -39,6 +40,7 @@ bool CEditorApp::InitInstance() {
     // The palettes are windows of their own, so the run ends when the frame
     // closes, not when the last window does.
     QObject::connect(mainFrame.get(), &CMainFrame::closed, [] { QCoreApplication::quit(); });
+    problemsKeeper = new CProblemsKeeper(*mainFrame);
     recoveryKeeper = new CRecoveryKeeper(*mainFrame);
     recoveryKeeper->setParent(mainFrame.get());
     // A logout or shutdown: a last copy of unsaved changes, then the end.

@@ -9,6 +9,7 @@
 #include <thread>
 
 class CMainFrame;
+class CProblemsKeeper;
 class CRecoveryKeeper;
 class CTerminationSignals;
 
@@ -35,6 +36,8 @@ public:
     void OpenAtStart(const QString& levelPath);
     // The recovery copies of the frame's level, or nullptr before InitInstance.
     CRecoveryKeeper* RecoveryKeeper() const { return recoveryKeeper; }
+    // The live list of the level's problems, or nullptr before InitInstance.
+    CProblemsKeeper* ProblemsKeeper() const { return problemsKeeper; }
     // The main frame, or nullptr before InitInstance.
     CMainFrame* MainFrame() const { return mainFrame.get(); }
 
@@ -48,5 +51,6 @@ private:
     std::unique_ptr<CMainFrame> mainFrame;
     // Both live as long as the frame, whose children they are.
     CRecoveryKeeper* recoveryKeeper = nullptr;
+    CProblemsKeeper* problemsKeeper = nullptr;
     CTerminationSignals* terminationSignals = nullptr;
 };

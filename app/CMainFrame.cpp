@@ -189,7 +189,9 @@ void CMainFrame::ShowPromptsOfDisabledItems() {
 }
 
 bool CMainFrame::RouteCommand(int id) {
+    emit commandStarting(id);
     const bool done = router.Execute(id);
+    emit commandFinished(id);
     UpdateCommandUI();
     return done;
 }

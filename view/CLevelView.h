@@ -23,6 +23,7 @@
 
 class QMouseEvent;
 class QScrollBar;
+class QTimer;
 
 // The map view: shows its document's level from the two tile strips at a
 // zoom of 1 to 4, with its own scroll bars in pixel steps and an optional
@@ -69,6 +70,8 @@ public:
     static constexpr int kEdge = 2;
     // A line step moves 16 pixels at every zoom.
     static constexpr int kLineStep = 16;
+    // How long ShowCell flashes its cell.
+    static constexpr int kFlashMs = 1200;
 
     struct Cell {
         int column;
@@ -155,6 +158,13 @@ public:
     // looked for beside path. False, with the strip's message shown, when
     // no tile map can be read; nothing changes then.
     bool InstallRecoveredLevel(LevelData recovered, const std::string& path);
+    // Scrolls so that the cell is in view (centred where the bars allow)
+    // and flashes it for a moment.
+    void ShowCell(int column, int row);
+    // The cell flashing now, if any.
+    std::optional<Cell> FlashingCell() const { return flashCell; }
+    // Edit Scripts opened on slot (0..14) with its line (from 1) selected.
+    void OnEditScriptsAt(int slot, int line);
 
     // The save question: asks whether to save a modified level and saves on
     // Yes. True when the level may be discarded; false on Cancel and when
@@ -305,6 +315,9 @@ private:
     // Wheel turns not yet worth a whole pixel or zoom step.
     QPoint wheelRest;
     int zoomRest = 0;
+    // The cell ShowCell flashes, until flashTimer ends it.
+    std::optional<Cell> flashCell;
+    QTimer* flashTimer = nullptr;
     // Where the client is painted for devices that cannot be written
     // directly; kept between paints at the client's size.
     mutable QImage paintBuffer;

@@ -213,6 +213,14 @@ void CLevelView::OnEditScripts() {
     document.EditTexts(after);
 }
 
+void CLevelView::OnEditScriptsAt(int slot, int line) {
+    if (!document.IsOpen() || slot < 0 || slot >= LevelData::kEditableScriptCount)
+        return;
+    scriptsDialog.current = slot;
+    scriptsDialog.lineToSelect = line;
+    OnEditScripts();
+}
+
 void CLevelView::OnEditUndo() {
     // Not in the middle of a drag: its cells are not a step yet.
     if (!IsDragging())
