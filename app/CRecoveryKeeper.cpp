@@ -58,9 +58,11 @@ bool CRecoveryKeeper::HasUnsavedChanges() const {
 }
 
 std::shared_ptr<const RecoveryWriter::Snapshot> CRecoveryKeeper::Snapshot() const {
-    // The one copy of the level made on this thread.
-    return std::make_shared<const RecoveryWriter::Snapshot>(
-        RecoveryWriter::Snapshot{view.Document().Level(), view.Document().FilePath()});
+    // The one copy of the level made on this thread, into the memory of the
+    // copy written last where it can.
+    std::shared_ptr<RecoveryWriter::Snapshot> snapshot = writer ? writer->TakeSpare() : nullptr;
+    RecoveryWriter::Snapshot::Refill(snapshot, view.Document().Level(), view.Document().FilePath());
+    return snapshot;
 }
 
 bool CRecoveryKeeper::EnsureWriter() {

@@ -34,19 +34,34 @@ void MemcpyLevel(benchmark::State& state) {
 }
 BENCHMARK(MemcpyLevel)->Name("Baseline/MemcpyLevel4096")->Unit(benchmark::kMillisecond);
 
+// The snapshot as the editor makes it while editing goes on: into the
+// memory of the copy written before.
 void RecoverySnapshot(benchmark::State& state) {
     const LevelData level = LargeLevel();
+    std::shared_ptr<RecoveryWriter::Snapshot> snapshot;
+    RecoveryWriter::Snapshot::Refill(snapshot, level, level.filePath);
     for (auto _ : state) {
-        auto snapshot = std::make_shared<const RecoveryWriter::Snapshot>(
-            RecoveryWriter::Snapshot{level, level.filePath});
+        RecoveryWriter::Snapshot::Refill(snapshot, level, level.filePath);
         benchmark::DoNotOptimize(snapshot.get());
-        state.PauseTiming();
-        snapshot.reset(); // freeing is the writer's, once the copy is written
-        state.ResumeTiming();
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) *
                             std::int64_t(2 * level.background.cellCount()));
 }
 BENCHMARK(RecoverySnapshot)->Name("Recovery/Snapshot4096")->Unit(benchmark::kMillisecond);
+
+// The first snapshot, into fresh memory (the system supplies its pages).
+void RecoveryFirstSnapshot(benchmark::State& state) {
+    const LevelData level = LargeLevel();
+    for (auto _ : state) {
+        std::shared_ptr<RecoveryWriter::Snapshot> snapshot;
+        RecoveryWriter::Snapshot::Refill(snapshot, level, level.filePath);
+        benchmark::DoNotOptimize(snapshot.get());
+        state.PauseTiming();
+        snapshot.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RecoveryFirstSnapshot)->Name("Recovery/FirstSnapshot4096")->Unit(benchmark::kMillisecond);
 
 } // namespace

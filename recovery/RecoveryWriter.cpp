@@ -3,6 +3,7 @@
 #include "level/AtomicFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <random>
@@ -24,6 +25,38 @@ std::string NewName() {
 }
 
 } // namespace
+
+void RecoveryWriter::Snapshot::Refill(std::shared_ptr<Snapshot>& into, const LevelData& level,
+                                      const std::string& levelPath) {
+    const auto fits = [&](const CellLayer& mine, const CellLayer& theirs) {
+        return mine.isAllocated() && theirs.isAllocated() && mine.width() == theirs.width() &&
+               mine.height() == theirs.height();
+    };
+    if (!into || !fits(into->level.background, level.background) ||
+        !fits(into->level.foreground, level.foreground)) {
+        into = std::make_shared<Snapshot>(Snapshot{level, levelPath});
+        return;
+    }
+    LevelData& target = into->level;
+    CellLayer background = std::move(target.background);
+    CellLayer foreground = std::move(target.foreground);
+    std::memcpy(background.data(), level.background.data(), level.background.cellCount());
+    std::memcpy(foreground.data(), level.foreground.data(), level.foreground.cellCount());
+    target.width = level.width;
+    target.height = level.height;
+    target.playersAllowed = level.playersAllowed;
+    target.title = level.title;
+    target.description = level.description;
+    target.filePath = level.filePath;
+    target.tileMapPath = level.tileMapPath;
+    target.strings = level.strings;
+    target.scripts = level.scripts;
+    target.isOpen = level.isOpen;
+    target.isModified = level.isModified;
+    target.background = std::move(background);
+    target.foreground = std::move(foreground);
+    into->levelPath = levelPath;
+}
 
 RecoveryWriter::RecoveryWriter(RecoveryStore recoveryStore, FileOps& fileOps)
     : store(std::move(recoveryStore)), ops(fileOps), name(NewName()) {}
@@ -118,6 +151,14 @@ int RecoveryWriter::TakeWriteFailure() {
     return std::exchange(writeFailure, 0);
 }
 
+std::shared_ptr<RecoveryWriter::Snapshot> RecoveryWriter::TakeSpare() {
+    std::lock_guard lock(mutex);
+    if (!spare || spare.use_count() != 1)
+        return nullptr;
+    // Every snapshot handed over was made as a mutable one (Refill).
+    return std::const_pointer_cast<Snapshot>(std::exchange(spare, nullptr));
+}
+
 int RecoveryWriter::WrittenCount() {
     std::lock_guard lock(mutex);
     return written;
@@ -140,6 +181,8 @@ void RecoveryWriter::Run() {
         else if (now == Request::Remove)
             ::unlink(CopyPath().c_str());
         lock.lock();
+        if (snapshot)
+            spare = std::move(snapshot); // its memory serves the next one
         busy = false;
         idle.notify_all();
         if (stopping && request == Request::None)

@@ -20,6 +20,12 @@ public:
     struct Snapshot {
         LevelData level;
         std::string levelPath;
+
+        // Makes into a snapshot of level, reusing into's cell memory when
+        // it has the level's size, so that the copy is a plain memcpy of
+        // memory already in use; a new snapshot when into is empty.
+        static void Refill(std::shared_ptr<Snapshot>& into, const LevelData& level,
+                           const std::string& levelPath);
     };
 
     explicit RecoveryWriter(RecoveryStore store, FileOps& ops = FileOps::Default());
@@ -52,6 +58,9 @@ public:
     int TakeWriteFailure();
     // How many copies have been written, for those who wait on one.
     int WrittenCount();
+    // The last snapshot written, once nobody else holds it, for Refill;
+    // nullptr when there is none.
+    std::shared_ptr<Snapshot> TakeSpare();
 
 private:
     enum class Request { None, Write, Remove, Stop };
@@ -70,6 +79,7 @@ private:
     std::condition_variable idle;
     Request request = Request::None;
     std::shared_ptr<const Snapshot> pending;
+    std::shared_ptr<const Snapshot> spare;
     bool busy = false;
     bool stopping = false;
     int writeFailure = 0;

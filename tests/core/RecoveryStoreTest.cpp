@@ -229,3 +229,28 @@ TEST(RecoveryStore, ADamagedCopyIsKeptAsideNeverDeletedAndNotOfferedAgain) {
     EXPECT_TRUE(store.FindOrphans().empty());
     EXPECT_EQ(temp.Entries().size(), 1u);
 }
+
+TEST(RecoveryWriter, ASnapshotRefillsTheMemoryOfTheOneWrittenBefore) {
+    TempFolder temp;
+    RecoveryWriter writer{RecoveryStore(temp.File("recovery"))};
+    ASSERT_TRUE(writer.Start());
+    std::shared_ptr<RecoveryWriter::Snapshot> snapshot;
+    RecoveryWriter::Snapshot::Refill(snapshot, EditedLevel(1), "/a.gvl");
+    const std::uint8_t* cells = snapshot->level.background.data();
+    writer.Write(snapshot);
+    snapshot.reset();
+    writer.WaitIdle();
+    std::shared_ptr<RecoveryWriter::Snapshot> spare = writer.TakeSpare();
+    ASSERT_TRUE(spare);
+    EXPECT_FALSE(writer.TakeSpare()); // handed out once
+    const LevelData next = EditedLevel(9);
+    RecoveryWriter::Snapshot::Refill(spare, next, "/b.gvl");
+    EXPECT_EQ(spare->level.background.data(), cells);
+    EXPECT_EQ(LevelFile::Serialize(spare->level), LevelFile::Serialize(next));
+    EXPECT_EQ(spare->levelPath, "/b.gvl");
+    // Another size: fresh memory.
+    LevelData other;
+    other.ApplyNewLevel(NewLevelParameters{8, 8, "tilemap.bmp"});
+    RecoveryWriter::Snapshot::Refill(spare, other, "");
+    EXPECT_EQ(LevelFile::Serialize(spare->level), LevelFile::Serialize(other));
+}
