@@ -64,6 +64,19 @@ bool FramedAt(const QImage& image, int left, int top) {
 
 } // namespace
 
+// Counts the activations of the windows it watches.
+class ActivationCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+};
+
 class TestPalette : public QObject {
     Q_OBJECT
 private slots:
@@ -296,7 +309,10 @@ void TestPalette::restoredPaletteLeavesTheKeyboardWithTheMap() {
     QTRY_VERIFY(!palette.IsShown());
     view.OnCommand(CLevelView::kCmdForegroundPalette);
     QVERIFY(palette.IsShown());
+    ActivationCounter activations;
+    palette.installEventFilter(&activations);
     palette.activateWindow(); // as the window manager does on mapping it
+    QTRY_VERIFY(activations.count > 0);
     QTRY_COMPARE(QApplication::activeWindow(), &view);
     QVERIFY(view.hasFocus());
 
