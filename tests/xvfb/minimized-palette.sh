@@ -14,26 +14,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Windows go where they ask to be, and the X server has the fixed font only.
-cat >"$work/twmrc" <<'RC'
-RandomPlacement
-UsePPosition "on"
-NoGrabServer
-TitleFont "fixed"
-ResizeFont "fixed"
-MenuFont "fixed"
-IconFont "fixed"
-IconManagerFont "fixed"
-RC
-twm -f "$work/twmrc" >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
+start_twm
 (cd "$folder" && exec env -u QT_QPA_PLATFORM "$editor") >"$work/editor.log" 2>&1 &
 pids+=($!)
 
-shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-    { echo "no window \"$1\" was shown" >&2; cat "$work/editor.log" >&2; exit 1; }
-}
 palette="$(shown 'Foreground Tile Palette')"
 frame="$(shown 'CODENAME: Gravel-Rush Level Editor')"
 # Away from the palette at the top left, so that the pointer stays on the frame.

@@ -18,26 +18,13 @@ export XDG_STATE_HOME="$work/state"
 recovery="$XDG_STATE_HOME/tessel/recovery"
 main_title='CODENAME: Gravel-Rush Level Editor'
 
-cat >"$work/twmrc" <<'RC'
-RandomPlacement
-UsePPosition "on"
-NoGrabServer
-TitleFont "fixed"
-ResizeFont "fixed"
-MenuFont "fixed"
-IconFont "fixed"
-IconManagerFont "fixed"
-RC
-twm -f "$work/twmrc" >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
+start_twm
 cp "$folder/first-steps.gvl" "$work/user.gvl"
 cp "$folder/first-steps.gvl" "$work/original.gvl"
 cp "$folder/tilemap.bmp" "$work/"
 
 fail() { echo "FAIL: $*" >&2; cat "$work/editor.log" >&2 || true; ls -la "$recovery" >&2 || true; exit 1; }
-shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 || fail "no window \"$1\""
-}
 gone() { # window id
   for _ in $(seq 100); do
     xdotool getwindowname "$1" >/dev/null 2>&1 || return 0

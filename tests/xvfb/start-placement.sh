@@ -17,51 +17,14 @@ cleanup() {
 trap cleanup EXIT
 export XDG_STATE_HOME="$work/state"
 
-cat >"$work/twmrc" <<'RC'
-RandomPlacement
-UsePPosition "on"
-NoGrabServer
-TitleFont "fixed"
-ResizeFont "fixed"
-MenuFont "fixed"
-IconFont "fixed"
-IconManagerFont "fixed"
-RC
-twm -f "$work/twmrc" >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
+start_twm
 
-shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-    { echo "no window \"$1\" was shown" >&2; cat "$work/editor.log" >&2; exit 1; }
-}
-# x y width height of a window's frame, decoration included: its ancestor
-# that is a child of the root window.
-frame_of() {
-  local window="$1" parent root
-  while :; do
-    read -r root parent < <(xwininfo -tree -id "$window" |
-      awk '/Root window id:/ {r=$4} /Parent window id:/ {p=$4} END {print r, p}')
-    [ "$parent" = "$root" ] && break
-    window="$parent"
-  done
-  xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} /Border width:/ {b=$NF}
-    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
-}
 apart() { # label
   local fg bg
   fg="$(shown 'Foreground Tile Palette')"
   bg="$(shown 'Background Tile Palette')"
-  # Let the window manager's frames settle: the same geometry twice.
-  local last="" now
-  for _ in $(seq 50); do
-    now="$(frame_of "$fg") $(frame_of "$bg")"
-    [ "$now" = "$last" ] && break
-    last="$now"
-    sleep 0.2
-  done
-  read -r fx fy fw fh bx by bw bh <<<"$now"
+  read -r fx fy fw fh bx by bw bh <<<"$(settled_frames "$fg" "$bg")"
   if [ $((fx < bx + bw && bx < fx + fw && fy < by + bh && by < fy + fh)) -eq 1 ]; then
     echo "$1: the palettes overlap: foreground $fx,$fy ${fw}x$fh, background $bx,$by ${bw}x$bh" >&2
     exit 1
@@ -95,14 +58,7 @@ stop
 pids+=($!)
 main="$(shown 'CODENAME: Gravel-Rush Level Editor')"
 box="$(shown 'Tessel')"
-last="" now=""
-for _ in $(seq 50); do
-  now="$(frame_of "$main") $(frame_of "$box")"
-  [ "$now" = "$last" ] && break
-  last="$now"
-  sleep 0.2
-done
-read -r mx my mw mh bx by bw bh <<<"$now"
+read -r mx my mw mh bx by bw bh <<<"$(settled_frames "$main" "$box")"
 dx=$(((mx + mw / 2) - (bx + bw / 2)))
 dy=$(((my + mh / 2) - (by + bh / 2)))
 # Within the frames' difference: twm gives the box a title bar of its own.
