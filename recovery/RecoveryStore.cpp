@@ -96,13 +96,32 @@ std::vector<RecoveryStore::Orphan> RecoveryStore::FindOrphans() const {
     if (!dir)
         return orphans;
     std::vector<std::string> names;
+    std::vector<std::string> locks;
+    const auto stem = [](const std::string& file, const std::string& suffix) {
+        return file.size() > suffix.size() && file.ends_with(suffix)
+                   ? file.substr(0, file.size() - suffix.size())
+                   : std::string();
+    };
     while (const dirent* entry = ::readdir(dir)) {
         const std::string file = entry->d_name;
-        const std::string suffix = kCopySuffix;
-        if (file.size() > suffix.size() && file.ends_with(suffix))
-            names.push_back(file.substr(0, file.size() - suffix.size()));
+        if (std::string name = stem(file, kCopySuffix); !name.empty())
+            names.push_back(std::move(name));
+        else if (std::string lock = stem(file, kLockSuffix); !lock.empty())
+            locks.push_back(std::move(lock));
     }
     ::closedir(dir);
+    // The lock of an editor that ended without a copy to leave (killed
+    // after a save): nothing to offer, so it goes once nobody holds it.
+    for (const std::string& name : locks) {
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            continue;
+        const int fd = ::open(LockPath(name).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(LockPath(name).c_str());
+        ::close(fd);
+    }
     std::vector<std::int64_t> times;
     for (const std::string& name : names) {
         const int lockFd = ::open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

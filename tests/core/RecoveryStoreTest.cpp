@@ -254,3 +254,15 @@ TEST(RecoveryWriter, ASnapshotRefillsTheMemoryOfTheOneWrittenBefore) {
     RecoveryWriter::Snapshot::Refill(spare, other, "");
     EXPECT_EQ(LevelFile::Serialize(spare->level), LevelFile::Serialize(other));
 }
+
+TEST(RecoveryStore, TheLockOfAnEditorGoneWithoutACopyIsCleanedAway) {
+    TempFolder temp;
+    const RecoveryStore store(temp.File("recovery"));
+    RecoveryWriter running(store);
+    ASSERT_TRUE(running.Start());
+    ASSERT_TRUE(store.MakeFolder());
+    WriteFile(store.LockPath("gone"), "");
+    EXPECT_TRUE(store.FindOrphans().empty());
+    EXPECT_FALSE(std::filesystem::exists(store.LockPath("gone")));
+    EXPECT_TRUE(std::filesystem::exists(store.LockPath(running.Name()))); // still held
+}

@@ -178,7 +178,9 @@ int main(int argc, char** argv) {
     }
     // A state folder of this start's own, so that no recovery copy of
     // another test is offered.
-    char stateHome[] = "/tmp/tessel-xvfb-state-XXXXXX";
+    std::string stateTemplate =
+        (std::filesystem::temp_directory_path() / "tessel-xvfb-state-XXXXXX").string();
+    char* stateHome = stateTemplate.data();
     if (!mkdtemp(stateHome)) {
         std::perror("mkdtemp");
         return 1;
