@@ -140,4 +140,23 @@ cmp -s <(level_of "$work/terminated.copy") "$work/original.gvl" && fail "the las
 recover_and_save_as "$work/recovered2.gvl"
 cmp "$work/recovered2.gvl" <(level_of "$work/terminated.copy") || fail "Save As after Recover differs"
 cmp -s "$work/user.gvl" "$work/original.gvl" || fail "the user's file was written"
-echo "recovered after kill -9 and SIGTERM; Discard left nothing"
+echo "== SIGHUP (a logout) right after an edit"
+start user.gvl
+edit
+frame="$(shown "$main_title")"
+open_menu "$frame" f
+xdotool key Escape
+kill -HUP "$editor_pid"
+ended
+[ "$(copies)" -eq 1 ] || fail "SIGHUP left no copy"
+cmp -s <(level_of "$recovery"/*.copy) "$work/original.gvl" && fail "the last copy holds no edit"
+start
+box="$(shown Tessel)"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key alt+d
+gone "$box"
+kill -TERM "$editor_pid"
+ended
+[ -z "$(ls -A "$recovery")" ] || fail "Discard left something behind"
+cmp -s "$work/user.gvl" "$work/original.gvl" || fail "the user's file was written"
+echo "recovered after kill -9, SIGTERM and SIGHUP; Discard left nothing"
