@@ -105,6 +105,15 @@ ended
 cp "$recovery"/*.copy "$work/killed.copy"
 cmp -s "$work/user.gvl" "$work/original.gvl" || fail "the user's file was written"
 cmp -s <(level_of "$work/killed.copy") "$work/original.gvl" && fail "the copy holds no edit"
+# Later (Escape) keeps the copy for the next start.
+start
+box="$(shown Tessel)"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Escape
+gone "$box"
+kill -TERM "$editor_pid"
+ended
+cmp -s "$recovery"/*.copy "$work/killed.copy" || fail "Later did not keep the copy as it was"
 recover_and_save_as "$work/recovered.gvl"
 cmp "$work/recovered.gvl" <(level_of "$work/killed.copy") || fail "Save As after Recover differs from the copy"
 cmp -s "$work/user.gvl" "$work/original.gvl" || fail "the user's file was written"
