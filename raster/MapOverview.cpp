@@ -1,0 +1,269 @@
+#include "raster/MapOverview.h"
+
+#include "raster/MapRaster.h"
+
+#include "level/LevelData.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr quint32 kWhitePixel = 0xffffffffu;
+constexpr quint32 kMarkPixel = 0xffff0000u;
+
+quint32* Line(QImage& image, int y) {
+    return reinterpret_cast<quint32*>(image.scanLine(y));
+}
+
+// Where cells and pixels meet along one axis of cells map cells drawn into
+// pixels picture pixels: cell c spans [c * pixels, (c + 1) * pixels) and
+// pixel p spans [p * cells, (p + 1) * cells) in units of 1 / cells pixel.
+struct Axis {
+    std::int64_t cells;
+    std::int64_t pixels;
+
+    // The cell under the centre of pixel p.
+    int CellAtCentre(std::int64_t p) const {
+        return int(std::clamp<std::int64_t>((2 * p + 1) * cells / (2 * pixels), 0, cells - 1));
+    }
+    // The pixel under the centre of cell c.
+    int PixelAtCentre(std::int64_t c) const { return int((2 * c + 1) * pixels / (2 * cells)); }
+    // The zoom 1 picture's pixel (16 a cell) under the centre of pixel p.
+    int UnitAtCentre(std::int64_t p) const {
+        return int(std::clamp<std::int64_t>((2 * p + 1) * cells * TileRow::kTileSize / (2 * pixels),
+                                            0, cells * TileRow::kTileSize - 1));
+    }
+    // The first pixel touching cell c, and the one after the last touching
+    // cell c - 1.
+    int FirstPixel(std::int64_t c) const { return int(c * pixels / cells); }
+    int EndPixel(std::int64_t c) const { return int((c * pixels + cells - 1) / cells); }
+};
+
+// A cell's share of a pixel along one axis: cell index, and its overlap in
+// units of 1 / cells pixel.
+struct Tap {
+    int cell;
+    int pixel; // counted from the first pixel painted
+    std::uint32_t weight;
+};
+
+std::vector<Tap> TapsOf(const Axis& axis, int firstPixel, int endPixel) {
+    std::vector<Tap> taps;
+    for (int p = firstPixel; p < endPixel; ++p) {
+        const std::int64_t from = p * axis.cells;
+        const std::int64_t to = from + axis.cells;
+        for (std::int64_t c = from / axis.pixels; c * axis.pixels < to; ++c) {
+            const std::int64_t overlap =
+                std::min(to, (c + 1) * axis.pixels) - std::max(from, c * axis.pixels);
+            taps.push_back({int(c), p - firstPixel, std::uint32_t(overlap)});
+        }
+    }
+    return taps;
+}
+
+// The level of detail of the tiles for pixels of that many pixels a cell:
+// log2 of the power of two at or above it, at most 16 (level 4).
+int DetailFor(std::int64_t cellsAcross, std::int64_t pixelsAcross) {
+    int level = 0;
+    while (level < TileColours::kLevels - 1 &&
+           (std::int64_t(1) << level) * cellsAcross < pixelsAcross)
+        ++level;
+    return level;
+}
+
+struct Rgb {
+    std::uint32_t r, g, b;
+};
+
+Rgb Split(quint32 pixel) {
+    return {(pixel >> 16) & 0xffu, (pixel >> 8) & 0xffu, pixel & 0xffu};
+}
+
+} // namespace
+
+MapOverview::MapOverview(const TileRow& backgroundTiles, const TileRow& elementTiles)
+    : backgroundRow(backgroundTiles), elementRow(elementTiles), background(backgroundTiles),
+      elements(elementTiles) {}
+
+int MapOverview::ZoomOf(const QSize& levelSize, const QSize& imageSize) {
+    for (int zoom = 1; zoom <= 4; ++zoom) {
+        const std::int64_t cell = std::int64_t(TileRow::kTileSize) * zoom;
+        if (levelSize.width() * cell == imageSize.width() &&
+            levelSize.height() * cell == imageSize.height())
+            return zoom;
+    }
+    return 0;
+}
+
+QRect MapOverview::PixelsOf(const QRect& cells, const QSize& levelSize, const QSize& imageSize) {
+    const QRect inMap = cells & QRect(QPoint(0, 0), levelSize);
+    if (inMap.isEmpty() || imageSize.isEmpty())
+        return {};
+    const Axis across{levelSize.width(), imageSize.width()};
+    const Axis down{levelSize.height(), imageSize.height()};
+    const int left = across.FirstPixel(inMap.left());
+    const int top = down.FirstPixel(inMap.top());
+    return QRect(QPoint(left, top), QPoint(across.EndPixel(inMap.right() + 1) - 1,
+                                           down.EndPixel(inMap.bottom() + 1) - 1));
+}
+
+QPoint MapOverview::CellAt(const QPoint& pixel, const QSize& levelSize, const QSize& imageSize) {
+    const Axis across{levelSize.width(), imageSize.width()};
+    const Axis down{levelSize.height(), imageSize.height()};
+    return {across.CellAtCentre(std::max(pixel.x(), 0)), down.CellAtCentre(std::max(pixel.y(), 0))};
+}
+
+void MapOverview::Draw(const LevelData& level, QImage& image, const Options& options) const {
+    if (level.width > 0 && level.height > 0)
+        Paint(level, image.rect(), image, options);
+}
+
+void MapOverview::Redraw(const LevelData& level, const QRect& cells, QImage& image,
+                         const Options& options) const {
+    const QRect pixels = PixelsOf(cells, QSize(level.width, level.height), image.size());
+    if (!pixels.isEmpty())
+        Paint(level, pixels & image.rect(), image, options);
+}
+
+void MapOverview::Paint(const LevelData& level, const QRect& pixels, QImage& image,
+                        const Options& options) const {
+    const QSize levelSize(level.width, level.height);
+    if (const int zoom = ZoomOf(levelSize, image.size()); zoom != 0)
+        PaintZoom(level, zoom, pixels, image, options);
+    else if (image.width() >= level.width && image.height() >= level.height)
+        PaintSampled(level, pixels, image, options);
+    else {
+        PaintAveraged(level, pixels, image);
+        if (options.marks != nullptr && !options.marks->empty())
+            MarkAveraged(level, *options.marks, pixels, image);
+    }
+}
+
+void MapOverview::PaintZoom(const LevelData& level, int zoom, const QRect& pixels, QImage& image,
+                            const Options& options) const {
+    const int cell = TileRow::kTileSize * zoom;
+    const int element = MapRaster::ElementExtent(cell);
+    MapRaster::Scene scene;
+    scene.level = &level;
+    scene.cellWidth = cell;
+    scene.cellHeight = cell;
+    scene.showGrid = options.showGrid;
+    scene.background = backgroundCache.Get(backgroundRow, cell, cell);
+    scene.elements = elementCache.Get(elementRow, element, element);
+    scene.marks = options.marks;
+    MapRaster::Target target;
+    target.bits = reinterpret_cast<quint32*>(image.bits());
+    target.stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
+    target.clip = pixels;
+    MapRaster::Paint(scene, image.size(), target);
+}
+
+void MapOverview::PaintSampled(const LevelData& level, const QRect& pixels, QImage& image,
+                               const Options& options) const {
+    const Axis across{level.width, image.width()};
+    const Axis down{level.height, image.height()};
+    const int detail =
+        std::min(DetailFor(across.cells, across.pixels), DetailFor(down.cells, down.pixels));
+    const int side = 1 << detail;
+    const int shift = 4 - detail; // zoom 1 pixels a side per tile pixel, as a shift
+    // The cell and the tile pixel of each column painted.
+    std::vector<int> columnCell(std::size_t(pixels.width()));
+    std::vector<int> columnTexel(std::size_t(pixels.width()));
+    for (int i = 0; i < pixels.width(); ++i) {
+        const int unit = across.UnitAtCentre(pixels.left() + i);
+        columnCell[std::size_t(i)] = unit / TileRow::kTileSize;
+        columnTexel[std::size_t(i)] = (unit % TileRow::kTileSize) >> shift;
+    }
+    const CellBitmap* marks =
+        options.marks != nullptr && !options.marks->empty() ? options.marks : nullptr;
+    for (int j = pixels.top(); j <= pixels.bottom(); ++j) {
+        const int unit = down.UnitAtCentre(j);
+        const int y = unit / TileRow::kTileSize;
+        const int texelRow = ((unit % TileRow::kTileSize) >> shift) * side;
+        const bool rowEdge = j == 0 || j == image.height() - 1 || down.CellAtCentre(j - 1) != y ||
+                             down.CellAtCentre(j + 1) != y;
+        quint32* out = Line(image, j) + pixels.left();
+        for (int i = 0; i < pixels.width(); ++i) {
+            const int x = columnCell[std::size_t(i)];
+            const int texel = texelRow + columnTexel[std::size_t(i)];
+            const int element = level.foreground[x][y];
+            if (element != 0 && !elements.IsEmpty())
+                out[i] = elements.Tile(element, detail)[texel];
+            else if (!background.IsEmpty())
+                out[i] = background.Tile(level.background[x][y], detail)[texel];
+            else
+                out[i] = kWhitePixel;
+            if (marks == nullptr || !marks->Contains(x, y))
+                continue;
+            const int p = pixels.left() + i;
+            if (rowEdge || p == 0 || p == image.width() - 1 || across.CellAtCentre(p - 1) != x ||
+                across.CellAtCentre(p + 1) != x)
+                out[i] = kMarkPixel;
+        }
+    }
+}
+
+void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QImage& image) const {
+    const Axis across{level.width, image.width()};
+    const Axis down{level.height, image.height()};
+    // Each cell's colour by its bytes: tiles at 0..255, elements at 256 + e.
+    std::vector<Rgb> colours(512, Split(kWhitePixel));
+    for (int i = 0; i < 256; ++i) {
+        if (!background.IsEmpty())
+            colours[std::size_t(i)] = Split(background.Average(i));
+        if (!elements.IsEmpty())
+            colours[std::size_t(256 + i)] = Split(elements.Average(i));
+    }
+    const std::vector<Tap> rows = TapsOf(down, pixels.top(), pixels.bottom() + 1);
+    const std::vector<Tap> columns = TapsOf(across, pixels.left(), pixels.right() + 1);
+    const std::uint64_t whole = std::uint64_t(across.cells) * std::uint64_t(down.cells);
+    const bool withElements = !elements.IsEmpty();
+    std::vector<std::uint64_t> sums(std::size_t(pixels.height()) * 3);
+    for (std::size_t c = 0; c < columns.size();) {
+        // Every cell column that covers picture column `pixel`.
+        const int pixel = columns[c].pixel;
+        std::fill(sums.begin(), sums.end(), 0);
+        for (; c < columns.size() && columns[c].pixel == pixel; ++c) {
+            const std::uint8_t* tiles = level.background[columns[c].cell];
+            const std::uint8_t* items = level.foreground[columns[c].cell];
+            const std::uint64_t columnWeight = columns[c].weight;
+            for (const Tap& row : rows) {
+                const int element = items[row.cell];
+                const Rgb& colour = colours[std::size_t(
+                    element != 0 && withElements ? 256 + element : tiles[row.cell])];
+                const std::uint64_t weight = columnWeight * row.weight;
+                std::uint64_t* sum = sums.data() + std::size_t(row.pixel) * 3;
+                sum[0] += colour.r * weight;
+                sum[1] += colour.g * weight;
+                sum[2] += colour.b * weight;
+            }
+        }
+        const int x = pixels.left() + pixel;
+        for (int j = 0; j < pixels.height(); ++j) {
+            const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
+            auto mean = [&](int k) { return quint32((sum[k] + whole / 2) / whole); };
+            Line(image, pixels.top() + j)[x] = 0xff000000u | mean(0) << 16 | mean(1) << 8 | mean(2);
+        }
+    }
+}
+
+void MapOverview::MarkAveraged(const LevelData& level, const CellBitmap& marks, const QRect& pixels,
+                               QImage& image) const {
+    const Axis across{level.width, image.width()};
+    const Axis down{level.height, image.height()};
+    const std::vector<std::uint64_t>& words = marks.words();
+    const std::size_t height = std::size_t(marks.height());
+    for (std::size_t w = 0; w < words.size(); ++w)
+        for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t bit = w * 64 + std::size_t(__builtin_ctzll(bits));
+            const int x = marks.firstColumn() + int(bit / height);
+            const int y = int(bit % height);
+            if (x >= level.width || y >= level.height)
+                continue;
+            const QPoint p(across.PixelAtCentre(x), down.PixelAtCentre(y));
+            if (pixels.contains(p))
+                Line(image, p.y())[p.x()] = kMarkPixel;
+        }
+}
