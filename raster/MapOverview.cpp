@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -205,6 +207,66 @@ void MapOverview::PaintSampled(const LevelData& level, const QRect& pixels, QIma
     }
 }
 
+namespace {
+
+// What the averaging of one picture shares between its threads.
+struct Averaging {
+    const LevelData& level;
+    const std::vector<Rgb>& colours;
+    const std::vector<Tap>& rows;
+    const std::vector<Tap>& columns;
+    std::uint64_t whole; // the weight of one pixel
+    bool withElements;
+    int left;
+    int top;
+    int height;
+    QImage& image;
+
+    // The picture columns whose taps run from first to end - 1.
+    void Columns(std::size_t first, std::size_t end) const {
+        std::vector<std::uint64_t> sums(std::size_t(height) * 3);
+        // One cell column's colours weighted down the column: each at most
+        // 255 x the column's height in units, so 32 bits hold them.
+        std::vector<std::uint32_t> column(std::size_t(height) * 3);
+        for (std::size_t c = first; c < end;) {
+            const int pixel = columns[c].pixel;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (; c < end && columns[c].pixel == pixel; ++c) {
+                std::fill(column.begin(), column.end(), 0);
+                const std::uint8_t* tiles = level.background[columns[c].cell];
+                const std::uint8_t* items = level.foreground[columns[c].cell];
+                for (const Tap& row : rows) {
+                    const int element = items[row.cell];
+                    const Rgb& colour = colours[std::size_t(
+                        element != 0 && withElements ? 256 + element : tiles[row.cell])];
+                    std::uint32_t* sum = column.data() + std::size_t(row.pixel) * 3;
+                    sum[0] += colour.r * row.weight;
+                    sum[1] += colour.g * row.weight;
+                    sum[2] += colour.b * row.weight;
+                }
+                const std::uint64_t across = columns[c].weight;
+                for (std::size_t k = 0; k < sums.size(); ++k)
+                    sums[k] += column[k] * across;
+            }
+            for (int j = 0; j < height; ++j) {
+                const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
+                auto mean = [&](int k) { return quint32((sum[k] + whole / 2) / whole); };
+                Line(image, top + j)[left + pixel] =
+                    0xff000000u | mean(0) << 16 | mean(1) << 8 | mean(2);
+            }
+        }
+    }
+};
+
+// Threads for averaging that many cells: one per 4 Mi cells, at most one
+// per core and 8.
+unsigned ThreadsFor(std::size_t cells) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<std::size_t>(cells >> 22, 1, std::min(cores, 8u)));
+}
+
+} // namespace
+
 void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QImage& image) const {
     const Axis across{level.width, image.width()};
     const Axis down{level.height, image.height()};
@@ -218,35 +280,38 @@ void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QIm
     }
     const std::vector<Tap> rows = TapsOf(down, pixels.top(), pixels.bottom() + 1);
     const std::vector<Tap> columns = TapsOf(across, pixels.left(), pixels.right() + 1);
-    const std::uint64_t whole = std::uint64_t(across.cells) * std::uint64_t(down.cells);
-    const bool withElements = !elements.IsEmpty();
-    std::vector<std::uint64_t> sums(std::size_t(pixels.height()) * 3);
-    for (std::size_t c = 0; c < columns.size();) {
-        // Every cell column that covers picture column `pixel`.
-        const int pixel = columns[c].pixel;
-        std::fill(sums.begin(), sums.end(), 0);
-        for (; c < columns.size() && columns[c].pixel == pixel; ++c) {
-            const std::uint8_t* tiles = level.background[columns[c].cell];
-            const std::uint8_t* items = level.foreground[columns[c].cell];
-            const std::uint64_t columnWeight = columns[c].weight;
-            for (const Tap& row : rows) {
-                const int element = items[row.cell];
-                const Rgb& colour = colours[std::size_t(
-                    element != 0 && withElements ? 256 + element : tiles[row.cell])];
-                const std::uint64_t weight = columnWeight * row.weight;
-                std::uint64_t* sum = sums.data() + std::size_t(row.pixel) * 3;
-                sum[0] += colour.r * weight;
-                sum[1] += colour.g * weight;
-                sum[2] += colour.b * weight;
-            }
-        }
-        const int x = pixels.left() + pixel;
-        for (int j = 0; j < pixels.height(); ++j) {
-            const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
-            auto mean = [&](int k) { return quint32((sum[k] + whole / 2) / whole); };
-            Line(image, pixels.top() + j)[x] = 0xff000000u | mean(0) << 16 | mean(1) << 8 | mean(2);
-        }
+    const Averaging averaging{level,
+                              colours,
+                              rows,
+                              columns,
+                              std::uint64_t(across.cells) * std::uint64_t(down.cells),
+                              !elements.IsEmpty(),
+                              pixels.left(),
+                              pixels.top(),
+                              pixels.height(),
+                              image};
+    // Bands of whole picture columns, one a thread; each thread writes its
+    // own pixels.
+    const unsigned threads = ThreadsFor(columns.size() * rows.size());
+    std::vector<std::size_t> bounds{0};
+    for (unsigned t = 1; t < threads; ++t) {
+        std::size_t at = columns.size() * t / threads;
+        while (at < columns.size() && at > 0 && columns[at].pixel == columns[at - 1].pixel)
+            ++at;
+        bounds.push_back(std::max(at, bounds.back()));
     }
+    bounds.push_back(columns.size());
+    std::vector<std::thread> workers;
+    try {
+        for (std::size_t t = 1; t + 1 < bounds.size(); ++t)
+            workers.emplace_back(&Averaging::Columns, &averaging, bounds[t], bounds[t + 1]);
+    } catch (const std::system_error&) {
+        // Without more threads this one does the rest.
+        averaging.Columns(bounds[workers.size() + 1], columns.size());
+    }
+    averaging.Columns(bounds[0], bounds[1]);
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 void MapOverview::MarkAveraged(const LevelData& level, const CellBitmap& marks, const QRect& pixels,

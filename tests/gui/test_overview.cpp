@@ -93,6 +93,24 @@ private slots:
         }
     }
 
+    // A large level is averaged on several threads; in parts small enough
+    // for one thread each, the pixels are the same.
+    void LargeLevelsAverageAlikeOnThreads() {
+        const TileBitmap::Result elements = TileBitmap::ReadElements();
+        QVERIFY(elements);
+        const MapOverview overview(Tiles(6), elements.row);
+        const LevelData level = Level(4099, 4097);
+        const QSize imageSize(333, 217);
+        QImage whole(imageSize, QImage::Format_RGB32);
+        overview.Draw(level, whole, {});
+        QImage parts(imageSize, QImage::Format_RGB32);
+        parts.fill(Qt::black);
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y)
+                overview.Redraw(level, QRect(x * 1025, y * 1025, 1025, 1025), parts, {});
+        QCOMPARE(parts, whole);
+    }
+
     void PixelsAndCellsMeet() {
         for (const auto& [levelSize, imageSize] : {std::pair{QSize(20, 12), QSize(700, 420)},
                                                    {QSize(20, 12), QSize(64, 38)},
