@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -220,14 +221,93 @@ struct Averaging {
     int left;
     int top;
     int height;
-    QImage& image;
+    quint32* bits;
+    qsizetype stride;
+    // The weights' common factors: every row weight is a multiple of
+    // rowUnit and every column weight of columnUnit.
+    std::uint32_t rowUnit;
+    std::uint32_t columnUnit;
+
+    // A pixel's sums fit three 21-bit fields of one 64-bit word when its
+    // weights, divided by their units, add up to less than 2^21 / 255.
+    bool Packs() const { return whole / rowUnit / columnUnit < (std::uint64_t(1) << 21) / 255; }
+
+    std::size_t Colour(const std::uint8_t* tiles, const std::uint8_t* items, int y) const {
+        const int element = items[y];
+        return std::size_t(element != 0 && withElements ? 256 + element : tiles[y]);
+    }
+
+    void Store(int pixel, int j, std::uint64_t r, std::uint64_t g, std::uint64_t b,
+               std::uint64_t total) const {
+        auto mean = [&](std::uint64_t sum) { return quint32((sum + total / 2) / total); };
+        bits[(top + j) * stride + left + pixel] =
+            0xff000000u | mean(r) << 16 | mean(g) << 8 | mean(b);
+    }
+
+    // What one thread works in, made before the threads start so that
+    // they allocate nothing.
+    struct Scratch {
+        std::vector<std::uint64_t> sums;
+        std::vector<std::uint32_t> column;
+    };
+    // The colours in 21-bit fields and the row weights over their unit,
+    // for PackedColumns.
+    std::vector<std::uint64_t> packed;
+    std::vector<std::uint32_t> rowWeights;
+
+    void Prepare() {
+        if (!Packs())
+            return;
+        packed.resize(colours.size());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            packed[i] = colours[i].r | std::uint64_t(colours[i].g) << 21 |
+                        std::uint64_t(colours[i].b) << 42;
+        rowWeights.resize(rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            rowWeights[k] = rows[k].weight / rowUnit;
+    }
+
+    Scratch MakeScratch() const {
+        Scratch scratch;
+        scratch.sums.resize(std::size_t(height) * (Packs() ? 1 : 3));
+        if (!Packs())
+            scratch.column.resize(std::size_t(height) * 3);
+        return scratch;
+    }
 
     // The picture columns whose taps run from first to end - 1.
-    void Columns(std::size_t first, std::size_t end) const {
-        std::vector<std::uint64_t> sums(std::size_t(height) * 3);
-        // One cell column's colours weighted down the column: each at most
-        // 255 x the column's height in units, so 32 bits hold them.
-        std::vector<std::uint32_t> column(std::size_t(height) * 3);
+    void Columns(std::size_t first, std::size_t end, Scratch* scratch) const {
+        if (Packs())
+            PackedColumns(first, end, scratch->sums);
+        else
+            WideColumns(first, end, scratch->sums, scratch->column);
+    }
+
+    void PackedColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
+        constexpr std::uint64_t kField = (std::uint64_t(1) << 21) - 1;
+        for (std::size_t c = first; c < end;) {
+            const int pixel = columns[c].pixel;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (; c < end && columns[c].pixel == pixel; ++c) {
+                const std::uint8_t* tiles = level.background[columns[c].cell];
+                const std::uint8_t* items = level.foreground[columns[c].cell];
+                const std::uint64_t across = columns[c].weight / columnUnit;
+                for (std::size_t k = 0; k < rows.size(); ++k)
+                    sums[std::size_t(rows[k].pixel)] +=
+                        packed[Colour(tiles, items, rows[k].cell)] * (rowWeights[k] * across);
+            }
+            const std::uint64_t total = whole / rowUnit / columnUnit;
+            for (int j = 0; j < height; ++j) {
+                const std::uint64_t sum = sums[std::size_t(j)];
+                Store(pixel, j, sum & kField, sum >> 21 & kField, sum >> 42 & kField, total);
+            }
+        }
+    }
+
+    // column holds one cell column's colours weighted down the column: each
+    // at most 255 x the column's height in units, so 32 bits hold them.
+    void WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums,
+                     std::vector<std::uint32_t>& column) const {
         for (std::size_t c = first; c < end;) {
             const int pixel = columns[c].pixel;
             std::fill(sums.begin(), sums.end(), 0);
@@ -236,9 +316,7 @@ struct Averaging {
                 const std::uint8_t* tiles = level.background[columns[c].cell];
                 const std::uint8_t* items = level.foreground[columns[c].cell];
                 for (const Tap& row : rows) {
-                    const int element = items[row.cell];
-                    const Rgb& colour = colours[std::size_t(
-                        element != 0 && withElements ? 256 + element : tiles[row.cell])];
+                    const Rgb& colour = colours[Colour(tiles, items, row.cell)];
                     std::uint32_t* sum = column.data() + std::size_t(row.pixel) * 3;
                     sum[0] += colour.r * row.weight;
                     sum[1] += colour.g * row.weight;
@@ -250,13 +328,19 @@ struct Averaging {
             }
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
-                auto mean = [&](int k) { return quint32((sum[k] + whole / 2) / whole); };
-                Line(image, top + j)[left + pixel] =
-                    0xff000000u | mean(0) << 16 | mean(1) << 8 | mean(2);
+                Store(pixel, j, sum[0], sum[1], sum[2], whole);
             }
         }
     }
 };
+
+// The greatest common factor of the taps' weights.
+std::uint32_t UnitOf(const std::vector<Tap>& taps) {
+    std::uint32_t unit = 0;
+    for (const Tap& tap : taps)
+        unit = std::gcd(unit, tap.weight);
+    return std::max<std::uint32_t>(unit, 1);
+}
 
 // Threads for averaging that many cells: one per 4 Mi cells, at most one
 // per core and 8.
@@ -280,16 +364,21 @@ void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QIm
     }
     const std::vector<Tap> rows = TapsOf(down, pixels.top(), pixels.bottom() + 1);
     const std::vector<Tap> columns = TapsOf(across, pixels.left(), pixels.right() + 1);
-    const Averaging averaging{level,
-                              colours,
-                              rows,
-                              columns,
-                              std::uint64_t(across.cells) * std::uint64_t(down.cells),
-                              !elements.IsEmpty(),
-                              pixels.left(),
-                              pixels.top(),
-                              pixels.height(),
-                              image};
+    Averaging averaging{level,
+                        colours,
+                        rows,
+                        columns,
+                        std::uint64_t(across.cells) * std::uint64_t(down.cells),
+                        !elements.IsEmpty(),
+                        pixels.left(),
+                        pixels.top(),
+                        pixels.height(),
+                        reinterpret_cast<quint32*>(image.bits()),
+                        image.bytesPerLine() / qsizetype(sizeof(quint32)),
+                        UnitOf(rows),
+                        UnitOf(columns),
+                        {},
+                        {}};
     // Bands of whole picture columns, one a thread; each thread writes its
     // own pixels.
     const unsigned threads = ThreadsFor(columns.size() * rows.size());
@@ -301,15 +390,20 @@ void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QIm
         bounds.push_back(std::max(at, bounds.back()));
     }
     bounds.push_back(columns.size());
+    averaging.Prepare();
+    std::vector<Averaging::Scratch> scratch;
+    for (std::size_t t = 0; t + 1 < bounds.size(); ++t)
+        scratch.push_back(averaging.MakeScratch());
     std::vector<std::thread> workers;
     try {
         for (std::size_t t = 1; t + 1 < bounds.size(); ++t)
-            workers.emplace_back(&Averaging::Columns, &averaging, bounds[t], bounds[t + 1]);
+            workers.emplace_back(&Averaging::Columns, &averaging, bounds[t], bounds[t + 1],
+                                 &scratch[t]);
     } catch (const std::system_error&) {
         // Without more threads this one does the rest.
-        averaging.Columns(bounds[workers.size() + 1], columns.size());
+        averaging.Columns(bounds[workers.size() + 1], columns.size(), &scratch[0]);
     }
-    averaging.Columns(bounds[0], bounds[1]);
+    averaging.Columns(bounds[0], bounds[1], &scratch[0]);
     for (std::thread& worker : workers)
         worker.join();
 }

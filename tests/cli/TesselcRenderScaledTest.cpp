@@ -293,9 +293,9 @@ TEST_F(TesselcRenderScaled, ZoomSizeAndScaleExcludeEachOther) {
                      "on a side are drawn\n");
 }
 
-// A 16384 x 16384 level is drawn at 1024 pixels a side with the level's
-// cells and little more in memory: its 1 GiB picture at one pixel a cell
-// does not fit under the same limit.
+// A 16384 x 16384 level is drawn at 1024 pixels a side in little more
+// memory than at 16: its 1 GiB picture at one pixel a cell does not fit
+// under the same limit.
 TEST_F(TesselcRenderScaled, TheLargestLevelRendersInBoundedMemory) {
 #ifdef TESSEL_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
@@ -318,15 +318,21 @@ TEST_F(TesselcRenderScaled, TheLargestLevelRendersInBoundedMemory) {
         out.write(std::string(48, '\0').data(), 48);
         ASSERT_TRUE(out.good());
     }
-    // The least limit under which a small level renders, plus the level's
-    // cells and a margin.
+    // The least limit under which the level renders as a 16-pixel picture
+    // (its cells, the reader's threads, Qt), found to 8 MiB; the 1024-pixel
+    // picture must need no more than 64 MiB beyond it.
     RunOptions options;
-    for (options.addressSpace = 64 * kMiB; options.addressSpace < 1024 * kMiB;
-         options.addressSpace += 8 * kMiB)
-        if (Run({"render", "level.gvl", "-o", "small.png", "--size", "64"}, options).status == 0)
-            break;
-    ASSERT_LT(options.addressSpace, 1024 * kMiB);
-    options.addressSpace += 512 * kMiB + 128 * kMiB;
+    rlim_t fails = 512 * kMiB;
+    rlim_t works = 4096 * kMiB;
+    options.addressSpace = works;
+    ASSERT_EQ(Run({"render", "huge.gvl", "-o", "small.png", "--size", "16"}, options).status, 0);
+    while (works - fails > 8 * kMiB) {
+        options.addressSpace = (fails + works) / 2;
+        const bool drawn =
+            Run({"render", "huge.gvl", "-o", "small.png", "--size", "16"}, options).status == 0;
+        (drawn ? works : fails) = options.addressSpace;
+    }
+    options.addressSpace = works + 64 * kMiB;
 
     RunResult r = Run({"render", "huge.gvl", "-o", "huge.png", "--size", "1024"}, options);
     EXPECT_EQ(r.signal, 0);

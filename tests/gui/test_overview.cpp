@@ -111,6 +111,52 @@ private slots:
         QCOMPARE(parts, whole);
     }
 
+    // Below one pixel a cell, each pixel is the mean of the cells' colours
+    // (the one-pixel-a-cell picture) weighted by the parts it covers: on
+    // even ratios and on sizes that share no factor with the map's.
+    void AveragesWeighCellsByTheirParts_data() {
+        QTest::addColumn<QSize>("levelSize");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("4 cells a pixel") << QSize(64, 32) << QSize(16, 8);
+        QTest::newRow("uneven") << QSize(77, 13) << QSize(50, 9);
+        QTest::newRow("no common factor") << QSize(97, 89) << QSize(13, 11);
+        QTest::newRow("long thin") << QSize(500, 3) << QSize(7, 1);
+    }
+
+    void AveragesWeighCellsByTheirParts() {
+        QFETCH(QSize, levelSize);
+        QFETCH(QSize, imageSize);
+        const TileBitmap::Result elements = TileBitmap::ReadElements();
+        QVERIFY(elements);
+        const MapOverview overview(Tiles(6), elements.row);
+        const LevelData level = Level(levelSize.width(), levelSize.height());
+        QImage cells(levelSize, QImage::Format_RGB32);
+        overview.Draw(level, cells, {});
+        QImage picture(imageSize, QImage::Format_RGB32);
+        overview.Draw(level, picture, {});
+        const qint64 w = levelSize.width(), h = levelSize.height();
+        const qint64 iw = imageSize.width(), ih = imageSize.height();
+        auto overlap = [](qint64 p, qint64 c, qint64 pixelSpan, qint64 cellSpan) {
+            return std::max<qint64>(0, std::min((p + 1) * pixelSpan, (c + 1) * cellSpan) -
+                                           std::max(p * pixelSpan, c * cellSpan));
+        };
+        for (int j = 0; j < ih; ++j)
+            for (int i = 0; i < iw; ++i) {
+                qint64 sum[3] = {0, 0, 0};
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const qint64 weight = overlap(i, x, w, iw) * overlap(j, y, h, ih);
+                        const QRgb c = cells.pixel(x, y);
+                        sum[0] += qRed(c) * weight;
+                        sum[1] += qGreen(c) * weight;
+                        sum[2] += qBlue(c) * weight;
+                    }
+                const qint64 total = w * h;
+                auto mean = [&](int k) { return int((sum[k] + total / 2) / total); };
+                QCOMPARE(picture.pixel(i, j), qRgb(mean(0), mean(1), mean(2)));
+            }
+    }
+
     void PixelsAndCellsMeet() {
         for (const auto& [levelSize, imageSize] : {std::pair{QSize(20, 12), QSize(700, 420)},
                                                    {QSize(20, 12), QSize(64, 38)},
