@@ -45,8 +45,8 @@ bool CEditorApp::InitInstance() {
     recoveryKeeper->setParent(mainFrame.get());
     // A logout or shutdown: a last copy of unsaved changes, then the end.
     terminationSignals = new CTerminationSignals(mainFrame.get());
-    QObject::connect(terminationSignals, &CTerminationSignals::terminationRequested,
-                     recoveryKeeper, [this](int signalNumber) {
+    QObject::connect(terminationSignals, &CTerminationSignals::terminationRequested, recoveryKeeper,
+                     [this](int signalNumber) {
                          recoveryKeeper->KeepLastCopy();
                          QCoreApplication::exit(128 + signalNumber);
                      });

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
 class CMainFrame;
 class QAction;

@@ -19,8 +19,8 @@ QString FromNativePath(const std::string& path) {
 }
 
 QString OfferText(const RecoveryCopy& copy) {
-    const QString when = QLocale().toString(QDateTime::fromSecsSinceEpoch(copy.writtenAt),
-                                            QLocale::LongFormat);
+    const QString when =
+        QLocale().toString(QDateTime::fromSecsSinceEpoch(copy.writtenAt), QLocale::LongFormat);
     const QString which =
         copy.levelPath.empty()
             ? QStringLiteral("a level that was never saved (\"%1\")")
@@ -37,7 +37,8 @@ QString OfferText(const RecoveryCopy& copy) {
 } // namespace
 
 CRecoveryKeeper::CRecoveryKeeper(CMainFrame& mainFrame, RecoveryStore recoveryStore)
-    : QObject(&mainFrame), frame(mainFrame), view(mainFrame.levelView), store(std::move(recoveryStore)) {
+    : QObject(&mainFrame), frame(mainFrame), view(mainFrame.levelView),
+      store(std::move(recoveryStore)) {
     delay.setSingleShot(true);
     delay.setInterval(kDelayMs);
     connect(&delay, &QTimer::timeout, this, &CRecoveryKeeper::WriteCopy);

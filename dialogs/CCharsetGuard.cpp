@@ -26,9 +26,11 @@ Refused Filter(const QString& text, qsizetype cursor) {
     Refused result;
     result.kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const qsizetype length = pair ? 2 : 1;
-        const char32_t codePoint = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const char32_t codePoint =
+            pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         if (codePoint == 0 || CCharsetGuard::Holds(codePoint)) {
             result.kept.append(text.mid(i, length));
         } else {
@@ -55,11 +57,14 @@ void CCharsetGuard::Attach(QLineEdit* edit) {
 void CCharsetGuard::Attach(QPlainTextEdit* edit) {
     auto* guard = new CCharsetGuard(edit);
     connect(edit->document(), &QTextDocument::contentsChange, guard,
-            [guard, edit](int position, int, int added) { guard->OnDocumentChanged(edit, position, added); });
+            [guard, edit](int position, int, int added) {
+                guard->OnDocumentChanged(edit, position, added);
+            });
 }
 
 bool CCharsetGuard::Holds(char32_t codePoint) {
-    if (codePoint == U'\n' || codePoint == QChar::ParagraphSeparator || codePoint == QChar::LineSeparator)
+    if (codePoint == U'\n' || codePoint == QChar::ParagraphSeparator ||
+        codePoint == QChar::LineSeparator)
         return true; // line ends, stored as CR LF
     std::uint8_t byte = 0;
     return Windows1252::ByteFor(codePoint, byte);
@@ -67,7 +72,8 @@ bool CCharsetGuard::Holds(char32_t codePoint) {
 
 QString CCharsetGuard::RefusalText(char32_t codePoint) {
     const QString hex = QString::number(static_cast<uint>(codePoint), 16).toUpper();
-    return QStringLiteral("\"%1\" (U+%2) cannot be kept: a level holds only Windows-1252 characters")
+    return QStringLiteral(
+               "\"%1\" (U+%2) cannot be kept: a level holds only Windows-1252 characters")
         .arg(QString::fromUcs4(&codePoint, 1), hex.rightJustified(4, QLatin1Char('0')));
 }
 

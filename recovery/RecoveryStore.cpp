@@ -124,7 +124,8 @@ std::vector<RecoveryStore::Orphan> RecoveryStore::FindOrphans() const {
     }
     std::vector<std::int64_t> times;
     for (const std::string& name : names) {
-        const int lockFd = ::open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int lockFd =
+            ::open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lockFd < 0)
             continue;
         if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {

@@ -3,8 +3,8 @@
 #include "level/AtomicFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -88,7 +88,8 @@ bool RecoveryWriter::Start() {
         startError = errno ? errno : EIO;
         return false;
     }
-    const int fd = ::open(store.LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(store.LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         startError = errno ? errno : EIO;
         if (fd >= 0)

@@ -125,7 +125,8 @@ void CLevelView::ShowCell(int column, int row) {
     const QRect client = ClientRect();
     ApplyScrollCode(Qt::Horizontal, kThumbPosition,
                     column * cellWidth + cellWidth / 2 - client.width() / 2);
-    ApplyScrollCode(Qt::Vertical, kThumbPosition, row * cellHeight + cellHeight / 2 - client.height() / 2);
+    ApplyScrollCode(Qt::Vertical, kThumbPosition,
+                    row * cellHeight + cellHeight / 2 - client.height() / 2);
     flashCell = Cell{column, row};
     if (!flashTimer) {
         flashTimer = new QTimer(this);

@@ -20,8 +20,8 @@ TEST(ProblemList, OneProblemPerErrorLineReadingAsTheReportWithItsPlace) {
     const ProblemList list = ProblemList::Of(level);
     std::vector<std::string> errors;
     for (const std::string& line : report.lines)
-        if (line.starts_with("Player") || line.starts_with("Invalid") || line.starts_with("Script") ||
-            line.starts_with("Unsupported"))
+        if (line.starts_with("Player") || line.starts_with("Invalid") ||
+            line.starts_with("Script") || line.starts_with("Unsupported"))
             errors.push_back(line);
     ASSERT_EQ(list.problems.size(), errors.size());
     for (std::size_t i = 0; i < errors.size(); ++i)
@@ -47,11 +47,13 @@ TEST(ProblemList, InvalidCellsNameTheirCellAndAreMarked) {
     ASSERT_FALSE(report.passed);
     int cellsNamed = 0;
     for (const Problem& problem : list.problems) {
-        EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), problem.text), report.lines.end());
+        EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), problem.text),
+                  report.lines.end());
         if (problem.cellX >= 0) {
             ++cellsNamed;
-            EXPECT_EQ(problem.text, "Invalid map data at location " + std::to_string(problem.cellX) +
-                                        ", " + std::to_string(problem.cellY));
+            EXPECT_EQ(problem.text, "Invalid map data at location " +
+                                        std::to_string(problem.cellX) + ", " +
+                                        std::to_string(problem.cellY));
             EXPECT_TRUE(list.cells.Contains(problem.cellX, problem.cellY));
         }
     }

@@ -2,9 +2,9 @@
 // editor behind a lock, and the store that finds, adopts, discards and keeps
 // aside the copies of editors that no longer run.
 
+#include "recovery/RecoveryStore.h"
 #include "level/LevelFile.h"
 #include "recovery/RecoveryCopy.h"
-#include "recovery/RecoveryStore.h"
 #include "recovery/RecoveryWriter.h"
 #include "support/FaultyFileOps.h"
 #include "support/TempFolder.h"
@@ -46,7 +46,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 TEST(RecoveryCopy, HoldsTheLevelFileItsPathTimeAndWriter) {
     const LevelData level = EditedLevel(9);
     for (const std::string& path : {std::string("/home/d/levels/one.gvl"), std::string(),
-                                   std::string("odd\nname 12\n.gvl")}) {
+                                    std::string("odd\nname 12\n.gvl")}) {
         const std::string bytes = RecoveryCopy::Serialize(level, path, 1766100000, 4321);
         std::string failure;
         const std::optional<RecoveryCopy> copy = RecoveryCopy::Parse(bytes, failure);

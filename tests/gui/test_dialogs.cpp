@@ -9,19 +9,19 @@
 #include "support/ShellTestSupport.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QToolTip>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolTip>
 
 using namespace shelltest;
 
@@ -407,7 +407,7 @@ private slots:
         CLevelPropertiesDlg properties;
         CSlotTextDlg strings(CSlotTextDlg::kStringsTemplate, level.strings);
         CSlotTextDlg scripts(CSlotTextDlg::kScriptsTemplate, level.scripts);
-        CDialog& dialog = dialogTemplate == 132 ? static_cast<CDialog&>(properties)
+        CDialog& dialog = dialogTemplate == 132   ? static_cast<CDialog&>(properties)
                           : dialogTemplate == 133 ? static_cast<CDialog&>(strings)
                                                   : static_cast<CDialog&>(scripts);
         QString shown;
@@ -435,13 +435,15 @@ private slots:
         });
         QCOMPARE(shown, QString::fromUtf8("ab\u00e9\u20acc"));
         // Typed one by one, the last refused is named; pasted, the first.
-        const QString named = paste ? QStringLiteral("\"\u2192\" (U+2192)") : QStringLiteral("\"\u0142\" (U+0142)");
+        const QString named =
+            paste ? QStringLiteral("\"\u2192\" (U+2192)") : QStringLiteral("\"\u0142\" (U+0142)");
         QVERIFY2(refusal.startsWith(named), qPrintable(refusal));
-        const std::string kept = dialogTemplate == 132 ? (box == 1004 ? properties.title
-                                                                      : properties.description)
+        const std::string kept = dialogTemplate == 132
+                                     ? (box == 1004 ? properties.title : properties.description)
                                  : dialogTemplate == 133 ? level.strings[0]
                                                          : level.scripts[0];
-        QCOMPARE(kept, std::string("ab\xe9\x80" "c"));
+        QCOMPARE(kept, std::string("ab\xe9\x80"
+                                   "c"));
     }
 
     void newLevelDialogHoldsNewParameters() {

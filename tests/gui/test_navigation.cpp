@@ -8,8 +8,8 @@
 #include "tools/CellLine.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>

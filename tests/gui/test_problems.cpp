@@ -83,8 +83,9 @@ private slots:
 
         Activate(1); // Invalid map data at location 9, 9
         QCOMPARE(view->FlashingCell(), std::optional<CLevelView::Cell>(CLevelView::Cell{9, 9}));
-        const QRect cell(9 * view->CellWidth() - view->ScrollX(), 9 * view->CellHeight() - view->ScrollY(),
-                         view->CellWidth(), view->CellHeight());
+        const QRect cell(9 * view->CellWidth() - view->ScrollX(),
+                         9 * view->CellHeight() - view->ScrollY(), view->CellWidth(),
+                         view->CellHeight());
         QVERIFY(QRect(QPoint(0, 0), view->ClientRect().size()).contains(cell));
 
         // The script row opens Edit Scripts on "Script 2" with line 3
@@ -92,14 +93,15 @@ private slots:
         int slotShown = -1;
         QString selected;
         DialogScript script([&](CDialog& dialog) {
-            slotShown = qobject_cast<QComboBox*>(dialog.GetDlgItem(CSlotTextDlg::kSlotCombo))->currentIndex();
+            slotShown = qobject_cast<QComboBox*>(dialog.GetDlgItem(CSlotTextDlg::kSlotCombo))
+                            ->currentIndex();
             auto* edit = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(CSlotTextDlg::kSlotEdit));
             selected = edit->textCursor().selectedText();
             edit->clear();
             ClickButton(dialog, CDialog::IDOK);
         });
-        const QStringList lines =
-            QString::fromStdString(view->Document().Level().scripts[1]).split(QStringLiteral("\r\n"));
+        const QStringList lines = QString::fromStdString(view->Document().Level().scripts[1])
+                                      .split(QStringLiteral("\r\n"));
         QVERIFY(lines.size() >= 3);
         Activate(4);
         QCOMPARE(slotShown, 1);
@@ -115,9 +117,11 @@ private slots:
         level.ApplyNewLevel(NewLevelParameters{600, 400, "tilemap.bmp"});
         level.foreground[7][8] = 200; // no element
         QVERIFY(view->InstallRecoveredLevel(std::move(level), std::string()));
-        QTRY_COMPARE(Rows(), (QStringList{QStringLiteral("Unsupported map size: use 32x32"),
-                                          QStringLiteral("Invalid map data at location 7, 8"),
-                                          QStringLiteral("Player 1 start location must exist for 1-player mode")}));
+        QTRY_COMPARE(
+            Rows(),
+            (QStringList{QStringLiteral("Unsupported map size: use 32x32"),
+                         QStringLiteral("Invalid map data at location 7, 8"),
+                         QStringLiteral("Player 1 start location must exist for 1-player mode")}));
         QCOMPARE(Keeper()->CountPane()->text(), QStringLiteral("3 problems"));
     }
 

@@ -65,7 +65,8 @@ private slots:
         QVERIFY(!Keeper()->Writer());
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(2, 2));
         QTRY_COMPARE_WITH_TIMEOUT(Entries(Folder(), QStringLiteral("*.copy")).size(), 1, 10000);
-        const QString copy = QDir(Folder()).filePath(Entries(Folder(), QStringLiteral("*.copy")).front());
+        const QString copy =
+            QDir(Folder()).filePath(Entries(Folder(), QStringLiteral("*.copy")).front());
         QCOMPARE(QFile::permissions(copy) & 0x7777,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                      QFileDevice::WriteUser);
@@ -100,7 +101,8 @@ private slots:
             QVERIFY(view->Document().IsOpen());
             QVERIFY(view->Document().IsModified());
             QCOMPARE(view->Document().FilePath(), levelPath);
-            QCOMPARE(LevelFile::Serialize(view->Document().Level()), LevelFile::Serialize(Edited()));
+            QCOMPARE(LevelFile::Serialize(view->Document().Level()),
+                     LevelFile::Serialize(Edited()));
             // Adopted: the copy is this editor's now, not offered again.
             QCOMPARE(Entries(Folder(), QStringLiteral("*.copy")).size(), 1);
             messages.requests.clear();
@@ -140,7 +142,9 @@ private slots:
         CRecoveryKeeper keeper(*frame, RecoveryStore(RecoveryStore::DefaultFolder()));
         QVERIFY(frame->RouteCommand(kCmdNew));
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(2, 2));
-        QTRY_VERIFY_WITH_TIMEOUT(frame->MessageText().startsWith(QStringLiteral("Recovery copies cannot be kept")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame->MessageText().startsWith(QStringLiteral("Recovery copies cannot be kept")),
+            10000);
         QVERIFY2(frame->MessageText().contains(blocked), qPrintable(frame->MessageText()));
         // Editing goes on.
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(3, 2));

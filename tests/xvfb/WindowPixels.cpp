@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     // The middle half of the window: the map, clear of bars and edges.
     const int x = attributes.width / 4, y = attributes.height / 4;
     const int width = attributes.width / 2, height = attributes.height / 2;
-    XImage* image = XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image)
         return 1;
     long black = 0;

@@ -107,7 +107,8 @@ CMainFrame* StartedFrame(CEditorApp& app) {
 } // namespace
 
 FreshStateHome::FreshStateHome()
-    : previous(qgetenv("XDG_STATE_HOME")), hadPrevious(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
+    : previous(qgetenv("XDG_STATE_HOME")),
+      hadPrevious(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
     qputenv("XDG_STATE_HOME", QFile::encodeName(folder.path()));
 }
 
