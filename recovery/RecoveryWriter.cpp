@@ -14,6 +14,41 @@
 
 namespace {
 
+// The writer's file calls, with every file they create made for the owner
+// alone (0600) from the start: the copy never shows another mode, not even
+// between its link into place and a chmod.
+class PrivateFileOps : public FileOps {
+public:
+    explicit PrivateFileOps(FileOps& next) : ops(next) {}
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        return ops.Open(path, flags, (flags & (O_CREAT | O_TMPFILE)) ? (mode & 0600) : mode);
+    }
+    bool Stat(int fd, struct stat& info) override { return ops.Stat(fd, info); }
+    bool StatName(const std::string& path, struct stat& info) override {
+        return ops.StatName(path, info);
+    }
+    std::string PathOf(int fd, const std::string& openedAs) override {
+        return ops.PathOf(fd, openedAs);
+    }
+    long Write(int fd, const void* data, std::size_t size) override {
+        return ops.Write(fd, data, size);
+    }
+    bool Truncate(int fd) override { return ops.Truncate(fd); }
+    bool Flush(int fd) override { return ops.Flush(fd); }
+    bool Close(int fd) override { return ops.Close(fd); }
+    bool Link(int fd, const std::string& path) override { return ops.Link(fd, path); }
+    bool Chown(int fd, uid_t owner, gid_t group) override { return ops.Chown(fd, owner, group); }
+    bool Chmod(int fd, mode_t mode) override { return ops.Chmod(fd, mode & 0600); }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return ops.Rename(from, to);
+    }
+    bool Remove(const std::string& path) override { return ops.Remove(path); }
+    void SyncFolder(const std::string& folder) override { ops.SyncFolder(folder); }
+
+private:
+    FileOps& ops;
+};
+
 // Unique among the editors that ever write into the folder: the process id,
 // which the system reuses, and when and by chance it started.
 std::string NewName() {
@@ -196,15 +231,13 @@ bool RecoveryWriter::WriteCopy(const Snapshot& snapshot) {
     const std::string bytes = RecoveryCopy::Serialize(
         snapshot.level, snapshot.levelPath,
         std::chrono::duration_cast<std::chrono::seconds>(now).count(), ::getpid());
-    AtomicFile file(CopyPath(), ops);
+    PrivateFileOps privateOps(ops);
+    AtomicFile file(CopyPath(), privateOps);
     bool done = file.Open();
     if (done) {
         file.Write(bytes);
         done = file.Commit();
     }
-    // A new file takes the process's default mode; a replaced one keeps 0600.
-    if (done && ::chmod(CopyPath().c_str(), 0600) != 0)
-        done = false;
     std::lock_guard lock(mutex);
     if (done)
         ++written;

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -265,4 +266,27 @@ TEST(RecoveryStore, TheLockOfAnEditorGoneWithoutACopyIsCleanedAway) {
     EXPECT_TRUE(store.FindOrphans().empty());
     EXPECT_FALSE(std::filesystem::exists(store.LockPath("gone")));
     EXPECT_TRUE(std::filesystem::exists(store.LockPath(running.Name()))); // still held
+}
+
+// The copy is made for its owner alone from its creation on, never linked
+// into place with a wider mode first.
+TEST(RecoveryWriter, EveryFileItCreatesIsTheOwnersAlone) {
+    struct Recording : FileOps {
+        std::vector<mode_t> created;
+        int Open(const std::string& path, int flags, mode_t mode) override {
+            if (flags & O_CREAT || (flags & O_TMPFILE) == O_TMPFILE)
+                created.push_back(mode);
+            return FileOps::Open(path, flags, mode);
+        }
+    } recording;
+    TempFolder temp;
+    RecoveryWriter writer(RecoveryStore(temp.File("recovery")), recording);
+    ASSERT_TRUE(writer.Start());
+    writer.Write(SnapshotOf(EditedLevel(1), ""));
+    writer.WaitIdle();
+    writer.Write(SnapshotOf(EditedLevel(2), ""));
+    writer.WaitIdle();
+    ASSERT_FALSE(recording.created.empty());
+    for (const mode_t mode : recording.created)
+        EXPECT_EQ(mode & 0177, 0u) << std::oct << mode;
 }

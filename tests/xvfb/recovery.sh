@@ -26,7 +26,7 @@ cp "$folder/tilemap.bmp" "$work/"
 
 fail() { echo "FAIL: $*" >&2; cat "$work/editor.log" >&2 || true; ls -la "$recovery" >&2 || true; exit 1; }
 gone() { # window id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
     xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
     sleep 0.1
@@ -64,7 +64,7 @@ open_menu() { # frame, letter
   before="$(windows)"
   xdotool windowfocus --sync "$1"
   xdotool key "alt+$2"
-  for _ in $(seq 100); do [ "$(windows)" -gt "$before" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(windows)" -gt "$before" ] && return 0; sleep 0.1; done
   fail "the menu did not open"
 }
 menu() { # frame, menu letter, item letter
@@ -84,10 +84,10 @@ recover_and_save_as() { # target
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 5 "$1"
   xdotool key Return
-  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "Save As wrote no $1"
   # Saved: the copy has gone, and a SIGTERM leaves nothing.
-  for _ in $(seq 100); do [ "$(copies)" -eq 0 ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(copies)" -eq 0 ] && break; sleep 0.1; done
   [ "$(copies)" -eq 0 ] || fail "a copy stayed after Save As"
   kill -TERM "$editor_pid"
   ended
@@ -97,8 +97,8 @@ recover_and_save_as() { # target
 echo "== kill -9"
 start user.gvl
 edit
-for _ in $(seq 100); do [ "$(copies)" -eq 1 ] && break; sleep 0.1; done
-[ "$(copies)" -eq 1 ] || fail "no recovery copy within 10 s of an edit"
+for _ in $(seq 300); do [ "$(copies)" -eq 1 ] && break; sleep 0.1; done
+[ "$(copies)" -eq 1 ] || fail "no recovery copy within 30 s of an edit"
 [ "$(stat -c %a "$recovery"/*.copy)" = 600 ] || fail "the copy's mode is not 600"
 kill -9 "$editor_pid"
 ended
@@ -121,7 +121,7 @@ cmp -s "$work/user.gvl" "$work/original.gvl" || fail "the user's file was writte
 echo "== Discard"
 start user.gvl
 edit
-for _ in $(seq 100); do [ "$(copies)" -eq 1 ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(copies)" -eq 1 ] && break; sleep 0.1; done
 kill -9 "$editor_pid"
 ended
 start

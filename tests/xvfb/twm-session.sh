@@ -19,10 +19,11 @@ RC
   pids+=($!)
 }
 
-# The id of the shown window of that title, within 30 s; fails the test
+# The id of the shown window of that title, within 90 s (a start under the
+# sanitizers with the suite beside it can take half a minute); fails the test
 # otherwise.
 shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
+  timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
     { echo "no window \"$1\" was shown" >&2; cat "$work/editor.log" >&2 || true; exit 1; }
 }
 
