@@ -76,6 +76,27 @@ private slots:
         QTRY_COMPARE(Entries(Folder(), QStringLiteral("*.copy")).size(), 0);
     }
 
+    // New and Open (the changes dropped at the save question) remove it too.
+    void newAndOpenRemoveTheCopy() {
+        const QString level = session->folder.File(QStringLiteral("level.gvl"));
+        LevelData saved;
+        saved.ApplyNewLevel(NewLevelParameters{});
+        QVERIFY(LevelFile::Write(saved, Native(level)));
+        QVERIFY(frame->RouteCommand(kCmdNew));
+        for (const int command : {kCmdNew, kCmdOpen}) {
+            QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(2, 2));
+            QTRY_COMPARE_WITH_TIMEOUT(Entries(Folder(), QStringLiteral("*.copy")).size(), 1, 10000);
+            MessageScript messages;
+            messages.answers = {MessageAnswer::No};
+            FileDialogScript files;
+            files.answers = {level};
+            QVERIFY(frame->RouteCommand(command));
+            QCOMPARE(messages.shown, std::vector<int>{61204});
+            QTRY_COMPARE(Entries(Folder(), QStringLiteral("*.copy")).size(), 0);
+        }
+        QCOMPARE(view->Document().FilePath(), Native(level));
+    }
+
     void theOfferRecoversDiscardsOrKeeps_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("kept");
