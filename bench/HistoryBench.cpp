@@ -1,12 +1,14 @@
 #include "bench/BenchLevels.h"
 #include "bench/ProcessMemory.h"
-#include "level/EditHistory.h"
+#include "document/EditHistory.h"
+#include "document/FillStep.h"
 #include "level/FloodFill.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -32,7 +34,7 @@ void HistoryFills(benchmark::State& state) {
             const std::uint8_t old = level.background[0][0];
             CellBitmap changed;
             FloodFillBackground(level.background, 0, 0, tile, &changed);
-            history.Push(EditStep::Fill(std::move(changed), old, tile));
+            history.Push(std::make_unique<FillStep>(std::move(changed), old, tile));
         }
         benchmark::DoNotOptimize(history.ByteSize());
         worstMiB = std::max(worstMiB, double(history.ByteSize()) / kMiB);
