@@ -1,12 +1,14 @@
 #include "app/CMainFrame.h"
 
 #include "app/CMenuPromptStyle.h"
+#include "app/CToolsToolBar.h"
 #include "app/LockKeys.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +23,8 @@ namespace {
 // How often the lock-key panes look at the keyboard, which tells no one
 // when a key changes.
 constexpr int kLockKeyIntervalMs = 250;
+// How long a message of the tools (a pick, a paste) stays in the message pane.
+constexpr int kToolMessageMs = 10000;
 } // namespace
 
 CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
@@ -39,8 +43,10 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     setFocusProxy(&levelView);
     CreateMenu();
     CreateToolBar();
+    CreateToolsToolBar();
     CreateStatusBar();
     CreateAccelerators();
+    CreateFileKeys();
     ShowPromptsOfDisabledItems();
 
     // The platform's default size: three quarters of the screen's work area.
@@ -56,6 +62,8 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     connect(document, &LevelDocument::historyChanged, this, &CMainFrame::UpdateCommandUI);
     connect(document, &LevelDocument::levelReplaced, this, &CMainFrame::UpdateCommandUI);
     connect(document, &LevelDocument::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
+    // Copy and cut follow the selection.
+    connect(&levelView.Tools(), &ToolState::spanChanged, this, &CMainFrame::UpdateCommandUI);
     lockKeyTimer = new QTimer(this);
     connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     lockKeyTimer->start(kLockKeyIntervalMs);
@@ -133,6 +141,28 @@ void CMainFrame::CreateToolBar() {
     addToolBar(Qt::TopToolBarArea, frameToolBar);
 }
 
+void CMainFrame::CreateToolsToolBar() {
+    std::vector<CToolsToolBar::Toggle> toggles{
+        {"Elements", Qt::Key_E, "elements", [this] { return levelView.ElementsShown(); },
+         [this] { levelView.SetElementsShown(!levelView.ElementsShown()); }},
+        {"Dim background", Qt::Key_D, "dim", [this] { return levelView.BackgroundDimmed(); },
+         [this] { levelView.SetBackgroundDimmed(!levelView.BackgroundDimmed()); }},
+    };
+    toolsBar = new CToolsToolBar(levelView, std::move(toggles), this);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, toolsBar);
+}
+
+void CMainFrame::CreateFileKeys() {
+    const std::pair<const char*, int> keys[] = {
+        {"Ctrl+N", ResourceId::kCmdNew}, {"Ctrl+O", ResourceId::kCmdOpen}, {"Ctrl+S", ResourceId::kCmdSave}};
+    for (const auto& [key, id] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] { RouteCommand(id); });
+    }
+}
+
 void CMainFrame::CreateStatusBar() {
     frameStatusBar = new QStatusBar(this);
     frameStatusBar->setObjectName(QStringLiteral("statusBar"));
@@ -149,6 +179,8 @@ void CMainFrame::CreateStatusBar() {
         frameStatusBar->addPermanentWidget(pane);
         return pane;
     };
+    filePane = addPane(QStringLiteral("new-level-name.gvl *"));
+    filePane->clear();
     // Wide enough for the largest levels, so that it does not jump about.
     cellPane = addPane(QStringLiteral("00000, 00000"));
     cellPane->clear();
@@ -156,13 +188,49 @@ void CMainFrame::CreateStatusBar() {
         indicators[id] = addPane(CStringTable::Get(id));
     setStatusBar(frameStatusBar);
     connect(&levelView, &CLevelView::pointerCellChanged, this, &CMainFrame::ShowPointerCell);
+    ToolState* tools = &levelView.Tools();
+    connect(tools, &ToolState::spanChanged, this, &CMainFrame::UpdateCellPane);
+    connect(tools, &ToolState::drawingChanged, this, &CMainFrame::UpdateToolHint);
+    connect(tools, &ToolState::message, this,
+            [this](const QString& text) { frameStatusBar->showMessage(text, kToolMessageMs); });
+    connect(&levelView, &CLevelView::toolChanged, this, &CMainFrame::UpdateToolHint);
+    LevelDocument* document = &levelView.Document();
+    connect(document, &LevelDocument::levelReplaced, this, &CMainFrame::UpdateFilePane);
+    connect(document, &LevelDocument::pathChanged, this, &CMainFrame::UpdateFilePane);
+    connect(document, &LevelDocument::modifiedChanged, this, &CMainFrame::UpdateFilePane);
+    UpdateFilePane();
 }
 
 void CMainFrame::ShowPointerCell(int column, int row) {
-    if (column < 0 || row < 0)
+    pointerColumn = column;
+    pointerRow = row;
+    UpdateCellPane();
+}
+
+void CMainFrame::UpdateCellPane() {
+    if (const std::optional<CellRect> span = levelView.Tools().ShownSpan())
+        cellPane->setText(QStringLiteral("%1 x %2").arg(span->width).arg(span->height));
+    else if (pointerColumn < 0 || pointerRow < 0)
         cellPane->clear();
     else
-        cellPane->setText(QStringLiteral("%1, %2").arg(column).arg(row));
+        cellPane->setText(QStringLiteral("%1, %2").arg(pointerColumn).arg(pointerRow));
+}
+
+void CMainFrame::UpdateFilePane() {
+    const LevelDocument& document = levelView.Document();
+    if (!document.IsOpen()) {
+        filePane->clear();
+        return;
+    }
+    const QString path = QString::fromStdString(document.FilePath());
+    const QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    filePane->setText(document.IsModified() ? name + QStringLiteral(" *") : name);
+    filePane->setToolTip(path);
+}
+
+void CMainFrame::UpdateToolHint() {
+    const QString hint = levelView.ToolHint();
+    messagePane->setText(hint.isEmpty() ? CStringTable::Get(kReady) : hint);
 }
 
 void CMainFrame::CreateAccelerators() {

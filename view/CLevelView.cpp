@@ -44,6 +44,9 @@ CLevelView::CLevelView(QWidget* parent)
     // Qt keeps the mouse grabbed for this widget while a button is held,
     // which is the capture a drag needs.
     toolContext.SetDragObserver([this](bool dragging) { emit draggingChanged(dragging); });
+    Tools().SetPickers([this](std::uint8_t tile) { return backgroundPalette.Select(tile); },
+                       [this](std::uint8_t element) { return foregroundPalette.Select(element); });
+    connect(&Tools(), &ToolState::drawingChanged, this, [this] { update(); });
 
     // The paint routine covers every pixel itself, so nothing is erased
     // first and repaints do not flicker.
@@ -94,8 +97,12 @@ void CLevelView::ConnectDocument() {
     connect(&document, &LevelDocument::cellsChanged, this, [this] { update(); });
     connect(&document, &LevelDocument::marksChanged, this, [this] { update(); });
     connect(&document, &LevelDocument::levelReplaced, this, [this] {
+        // New and Open drop the selection and a paste floating over the map.
+        pasteTool.Cancel(ToolEvent{});
+        Tools().SetSelection(std::nullopt);
         RefreshScrollBars();
         update();
+        emit toolChanged();
     });
 }
 
@@ -109,6 +116,7 @@ void CLevelView::SelectTool(ToolId id) {
     activeToolId = id;
     activeTool->Activate();
     setCursor(activeTool->Cursor());
+    emit toolChanged();
 }
 
 std::vector<CCommandEntry> CLevelView::Commands() {
@@ -133,6 +141,13 @@ std::vector<CCommandEntry> CLevelView::Commands() {
          [this] { OnEditUndo(); }},
         {kCmdRedo, CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !IsDragging(); }),
          [this] { OnEditRedo(); }},
+        // The clipboard's keys, bound by the accelerator table.
+        {kCmdCopy, CCommandEntry::EnabledWhile([this] { return Tools().Selection() && !IsDragging(); }),
+         [this] { OnEditCopy(); }},
+        {kCmdCut, CCommandEntry::EnabledWhile([this] { return Tools().Selection() && !IsDragging(); }),
+         [this] { OnEditCut(); }},
+        {kCmdPaste, CCommandEntry::EnabledWhile([this] { return document.IsOpen() && !IsDragging(); }),
+         [this] { OnEditPaste(); }},
         {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
         {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},
         {kCmdZoom3, zoomRule(3), [this] { SetZoom(3); }},

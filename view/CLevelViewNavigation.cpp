@@ -98,9 +98,18 @@ void CLevelView::wheelEvent(QWheelEvent* event) {
 }
 
 void CLevelView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
+        OnSelectAll();
+        event->accept();
+        return;
+    }
     // Plain keys only (the keypad's too): the others belong to shortcuts.
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    if (ToolKey(*event)) {
+        event->accept();
         return;
     }
     for (const KeyScroll& scroll : kKeyScrolls)

@@ -44,6 +44,14 @@ void CTilePalette::FitToStrip() {
     update();
 }
 
+bool CTilePalette::Select(int index) {
+    if (index < 0 || index >= strip->tileCount)
+        return false;
+    selected = index;
+    update();
+    return true;
+}
+
 void CTilePalette::SetTopmost(bool topmost) {
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, topmost);

@@ -23,6 +23,9 @@ public:
 
     // Selects tile 0, sizes the window to show every tile and repaints it.
     void FitToStrip();
+    // Selects tile index as a click on it would; false, with the selection
+    // as it was, when the strip holds no such tile.
+    bool Select(int index);
 
     // Keeps the window above all others, or puts it back into the normal
     // order, without hiding, moving or activating it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/CellLine.h"
+#include "tools/CellLine.h"
 
 #include <algorithm>
 #include <cstdlib>

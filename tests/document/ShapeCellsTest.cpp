@@ -1,4 +1,4 @@
-#include "level/ShapeCells.h"
+#include "tools/ShapeCells.h"
 
 #include <gtest/gtest.h>
 
