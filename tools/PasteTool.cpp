@@ -9,21 +9,24 @@
 void PasteTool::Begin(CellBlock block, int column, int row) {
     context.State().SetSelection(std::nullopt);
     context.State().SetFloating(FloatingBlock{std::move(block), column, row});
+    pasting = true;
 }
 
 bool PasteTool::IsActive() const {
-    return context.State().Floating().has_value();
+    return pasting && context.State().Floating().has_value();
 }
 
 void PasteTool::Move(const ToolEvent& event) {
-    context.State().MoveFloating(event.column, event.row);
+    if (IsActive())
+        context.State().MoveFloating(event.column, event.row);
 }
 
 void PasteTool::Press(const ToolEvent& event) {
     ToolState& state = context.State();
-    if (!state.Floating() || event.button != Qt::LeftButton)
+    if (!IsActive() || event.button != Qt::LeftButton)
         return;
     FloatingBlock floating = std::move(*state.Floating());
+    pasting = false;
     state.SetFloating(std::nullopt);
     LevelDocument& document = context.Document();
     const CellRect placed = BlockEdits::Clipped(
@@ -35,6 +38,9 @@ void PasteTool::Press(const ToolEvent& event) {
 }
 
 void PasteTool::Cancel(const ToolEvent&) {
+    if (!IsActive())
+        return;
+    pasting = false;
     context.State().SetFloating(std::nullopt);
 }
 

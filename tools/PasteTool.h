@@ -25,4 +25,8 @@ public:
     void Deactivate() override { Cancel({}); }
     QString StatusText() const override;
     Qt::CursorShape Cursor() const override { return Qt::SizeAllCursor; }
+
+private:
+    // The floating block is this tool's (a move's lifted block is not).
+    bool pasting = false;
 };
