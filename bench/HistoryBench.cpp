@@ -1,5 +1,6 @@
 #include "bench/BenchLevels.h"
 #include "bench/ProcessMemory.h"
+#include "document/BlockStep.h"
 #include "document/EditHistory.h"
 #include "document/FillStep.h"
 #include "level/FloodFill.h"
@@ -48,6 +49,28 @@ void HistoryFills(benchmark::State& state) {
 BENCHMARK(HistoryFills)
     ->Name("Memory/HistoryFills4096")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A uniform rectangle over a whole 4096 x 4096 background, made and taken
+// back as the shape tools' steps are: its old cells kept, the tile set, the
+// old cells put back. A fresh step each time, so its memory is new too.
+void RectangleFillAndUndo(benchmark::State& state) {
+    LevelData level;
+    level.AllocateLayers(BenchLevels::kLargeSide, BenchLevels::kLargeSide);
+    std::memset(level.background.data(), 0, level.background.cellCount());
+    const CellRect whole{0, 0, BenchLevels::kLargeSide, BenchLevels::kLargeSide};
+    std::uint8_t tile = 1;
+    for (auto _ : state) {
+        BlockStep step(whole, BlockStep::LayerContent::Uniform(tile), std::nullopt);
+        step.Apply(level);
+        step.Revert(level);
+        benchmark::ClobberMemory();
+        tile = std::uint8_t(tile % 250 + 1);
+    }
+}
+BENCHMARK(RectangleFillAndUndo)
+    ->Name("Edit/RectangleFillAndUndo4096")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

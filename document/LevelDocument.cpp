@@ -4,8 +4,8 @@
 #include "check/InvalidCells.h"
 #include "check/ValidationLogFile.h"
 #include "document/TextsStep.h"
-#include "level/TileMapSearch.h"
 #include "level/LevelFile.h"
+#include "level/TileMapSearch.h"
 
 #include <new>
 #include <utility>

@@ -45,7 +45,7 @@ public:
     // The pointer's shape over the map while the tool is active.
     virtual Qt::CursorShape Cursor() const { return Qt::ArrowCursor; }
     // What the status bar may say about the tool at the moment; "" for
-    // nothing.
+    // nothing. The tool calls its context's StatusChanged when it changes.
     virtual QString StatusText() const { return {}; }
 
 protected:

@@ -26,3 +26,12 @@ void ToolContext::SetDragging(bool on) {
 void ToolContext::SetDragObserver(DragObserver observer) {
     dragObserver = std::move(observer);
 }
+
+void ToolContext::StatusChanged() const {
+    if (statusObserver)
+        statusObserver();
+}
+
+void ToolContext::SetStatusObserver(Observer observer) {
+    statusObserver = std::move(observer);
+}

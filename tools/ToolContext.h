@@ -15,6 +15,7 @@ class ToolContext {
 public:
     using Selection = std::function<std::uint8_t()>;
     using DragObserver = std::function<void(bool dragging)>;
+    using Observer = std::function<void()>;
 
     explicit ToolContext(LevelDocument& edited) : document(&edited) {}
 
@@ -36,11 +37,18 @@ public:
     void SetDragging(bool on);
     void SetDragObserver(DragObserver observer);
 
+    // A tool calls StatusChanged when what its StatusText says changed (a
+    // shape's size while it is dragged out); the observer, the view, shows
+    // it.
+    void StatusChanged() const;
+    void SetStatusObserver(Observer observer);
+
 private:
     LevelDocument* document;
     Selection backgroundTile;
     Selection foregroundElement;
     DragObserver dragObserver;
+    Observer statusObserver;
     bool dragging = false;
     mutable ToolState state;
 };

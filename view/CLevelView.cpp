@@ -47,6 +47,7 @@ CLevelView::CLevelView(QWidget* parent)
     Tools().SetPickers([this](std::uint8_t tile) { return backgroundPalette.Select(tile); },
                        [this](std::uint8_t element) { return foregroundPalette.Select(element); });
     connect(&Tools(), &ToolState::drawingChanged, this, [this] { update(); });
+    toolContext.SetStatusObserver([this] { emit toolChanged(); });
 
     // The paint routine covers every pixel itself, so nothing is erased
     // first and repaints do not flicker.
@@ -78,8 +79,8 @@ CLevelView::CLevelView(QWidget* parent)
     foregroundStrip.LoadFromResource(TileStrip::kElementsResource, this);
     foregroundPalette.FitToStrip();
     // The screen's top-left corner, as far as panels leave it free.
-    foregroundPalette.move(PalettePlacement::KeepInside(foregroundPalette.frameGeometry(),
-                                                        PalettePlacement::AvailableArea(foregroundPalette)));
+    foregroundPalette.move(PalettePlacement::KeepInside(
+        foregroundPalette.frameGeometry(), PalettePlacement::AvailableArea(foregroundPalette)));
     foregroundPalette.show();
     SelectTool(ToolId::Paint);
     RefreshScrollBars();
@@ -119,6 +120,10 @@ void CLevelView::SelectTool(ToolId id) {
     emit toolChanged();
 }
 
+QString CLevelView::ToolStatusText() const {
+    return activeTool->StatusText();
+}
+
 std::vector<CCommandEntry> CLevelView::Commands() {
     using namespace ResourceId;
     const auto levelOpen = [this] { return document.IsOpen(); };
@@ -137,9 +142,11 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdStrings, whileOpen, [this] { OnEditStrings(); }},
         {kCmdScripts, whileOpen, [this] { OnEditScripts(); }},
         // Not in the middle of a stroke: its cells are not a step yet.
-        {kCmdUndo, CCommandEntry::EnabledWhile([this] { return document.CanUndo() && !IsDragging(); }),
+        {kCmdUndo,
+         CCommandEntry::EnabledWhile([this] { return document.CanUndo() && !IsDragging(); }),
          [this] { OnEditUndo(); }},
-        {kCmdRedo, CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !IsDragging(); }),
+        {kCmdRedo,
+         CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !IsDragging(); }),
          [this] { OnEditRedo(); }},
         // The clipboard's keys, bound by the accelerator table.
         {kCmdCopy, CCommandEntry::EnabledWhile([this] { return Tools().Selection() && !IsDragging(); }),

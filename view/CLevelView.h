@@ -187,7 +187,8 @@ public:
     // The active tool, which every press, move and release of the client
     // area goes to; Paint unless another was chosen.
     ToolId ActiveTool() const { return activeToolId; }
-    // Makes id the active tool: a drag of the old one ends first.
+    // Makes id the active tool: a drag of the old one ends first. Emits
+    // toolChanged.
     void SelectTool(ToolId id);
     // What the tools show beyond the level: selection, floating block,
     // preview, messages.
@@ -223,6 +224,9 @@ public:
     void SetElementsShown(bool shown);
     bool BackgroundDimmed() const { return backgroundDimmed; }
     void SetBackgroundDimmed(bool dimmed);
+    // What the active tool says of itself for the status bar; "" for
+    // nothing (Paint says nothing).
+    QString ToolStatusText() const;
 
     // The parameters New uses; never shown.
     CNewLevelDlg& NewLevelDialog() { return newLevelDialog; }
@@ -251,8 +255,9 @@ signals:
     void stateChanged();
     // A drag started or ended.
     void draggingChanged(bool dragging);
-    // Another tool became the active one, or a paste started or ended
-    // floating: ToolHint may say something else.
+    // Another tool became the active one, the active tool's status text
+    // changed, or a paste started or ended floating: ToolHint may say
+    // something else.
     void toolChanged();
     // The pointer moved onto another cell, or off the map (column and row
     // -1).

@@ -79,8 +79,9 @@ void CLevelView::OnFileNew() {
     const bool wasOpen = document.IsOpen();
     // The parameters name "tilemap.bmp", the first place looked at.
     bool outOfMemory = false;
-    if (!document.NewLevel(newLevelDialog.Parameters(),
-                           [&] { return LoadBackgroundTiles(QString()); }, &outOfMemory)) {
+    if (!document.NewLevel(
+            newLevelDialog.Parameters(), [&] { return LoadBackgroundTiles(QString()); },
+            &outOfMemory)) {
         // A tile map that failed has shown its own message.
         if (outOfMemory)
             CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
@@ -213,6 +214,7 @@ void CLevelView::ShowBackgroundPaletteFirstTime() {
     const QMargins frame(inner.left() - upper.left(), inner.top() - upper.top(),
                          upper.right() - inner.right(), upper.bottom() - inner.bottom());
     const QSize lower = backgroundPalette.size().grownBy(frame);
-    backgroundPalette.move(PalettePlacement::Below(upper, lower, PalettePlacement::AvailableArea(foregroundPalette)));
+    backgroundPalette.move(
+        PalettePlacement::Below(upper, lower, PalettePlacement::AvailableArea(foregroundPalette)));
     backgroundPalette.show();
 }

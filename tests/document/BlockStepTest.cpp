@@ -51,9 +51,8 @@ TEST(BlockStep, PutsEachLayerBackExactly) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 7; ++y) {
                 const bool inside = c.rect.Contains(x, y);
-                const auto i = std::uint8_t(c.uniform ? 0
-                                                      : (x - c.rect.x) * c.rect.height +
-                                                            (y - c.rect.y));
+                const auto i =
+                    std::uint8_t(c.uniform ? 0 : (x - c.rect.x) * c.rect.height + (y - c.rect.y));
                 EXPECT_EQ(level.background[x][y],
                           inside && c.background ? 40 + i : before.background[x][y]);
                 EXPECT_EQ(level.foreground[x][y],
@@ -69,19 +68,34 @@ TEST(BlockStep, PutsEachLayerBackExactly) {
     }
 }
 
-// A uniform rectangle keeps only the old cells: one byte a cell and layer;
-// one given cell by cell keeps the new cells too.
+// A uniform rectangle keeps only the old cells, and of a column whose old
+// cells were alike only one; one given cell by cell keeps its new cells
+// too. Bookkeeping: a few bytes a column.
 TEST(BlockStep, AUniformRectangleKeepsOnlyTheOldCells) {
-    LevelData level = RandomLevel(256, 256, 3);
+    const CellRect rect{10, 20, 200, 100};
     const std::size_t cells = 200 * 100;
-    BlockStep uniform({10, 20, 200, 100}, BlockStep::LayerContent::Uniform(7), std::nullopt);
+    const std::size_t bookkeeping = 16 * 200 + 1024;
+    LevelData level = RandomLevel(256, 256, 3);
+    BlockStep uniform(rect, BlockStep::LayerContent::Uniform(7), std::nullopt);
     uniform.Apply(level);
     EXPECT_GE(uniform.ByteSize(), cells);
-    EXPECT_LT(uniform.ByteSize(), cells + 1024);
-    BlockStep given({10, 20, 200, 100},
-                    BlockStep::LayerContent::Cells(std::vector<std::uint8_t>(cells, 1)),
+    EXPECT_LT(uniform.ByteSize(), cells + bookkeeping);
+    BlockStep given(rect, BlockStep::LayerContent::Cells(std::vector<std::uint8_t>(cells, 1)),
                     BlockStep::LayerContent::Uniform(2));
     given.Apply(level);
-    EXPECT_GE(given.ByteSize(), 3 * cells);
-    EXPECT_LT(given.ByteSize(), 3 * cells + 1024);
+    EXPECT_GE(given.ByteSize(), 2 * cells); // new background, old foreground
+    EXPECT_LT(given.ByteSize(), 2 * cells + 2 * bookkeeping);
+
+    // Over cells that were alike (the uniform rectangle just made, and a
+    // column of the old foreground made alike), hardly anything is kept,
+    // and all of it comes back.
+    for (int y = rect.y; y < rect.bottom(); ++y)
+        level.foreground[rect.x + 5][y] = 33;
+    const LevelData before = level;
+    BlockStep again(rect, BlockStep::LayerContent::Uniform(8), BlockStep::LayerContent::Uniform(9));
+    again.Apply(level);
+    EXPECT_LT(again.ByteSize(), (cells - 100) + 2 * bookkeeping);
+    again.Revert(level);
+    EXPECT_TRUE(level.background == before.background);
+    EXPECT_TRUE(level.foreground == before.foreground);
 }

@@ -1,10 +1,10 @@
 // The level as a document, with no window: what its operations leave, what
 // its signals say, and how the modified flag follows the history.
 
+#include "document/LevelDocument.h"
 #include "document/BlockStep.h"
 #include "document/CellEditsStep.h"
 #include "document/FillStep.h"
-#include "document/LevelDocument.h"
 #include "level/LevelFile.h"
 
 #include "../core/support/TempFolder.h"
@@ -63,9 +63,8 @@ LevelData Level(int width, int height) {
 }
 
 // A document holding a level of the given size as if opened from a file.
-std::unique_ptr<LevelDocument> OpenDocument(int width, int height,
-                                            std::size_t historyBytes =
-                                                EditHistory::kDefaultByteLimit) {
+std::unique_ptr<LevelDocument>
+OpenDocument(int width, int height, std::size_t historyBytes = EditHistory::kDefaultByteLimit) {
     auto document = std::make_unique<LevelDocument>(historyBytes);
     document->Install(Level(width, height));
     return document;
@@ -130,8 +129,8 @@ TEST(LevelDocument, AStrokeIsOneStepMadeCellByCell) {
     document->StrokeCell(LevelLayer::Background, 1, 1, 3);
     document->StrokeCell(LevelLayer::Background, 2, 1, 3);
     document->StrokeCell(LevelLayer::Background, 1, 1, 4); // a cell twice
-    EXPECT_EQ(log.cells, (std::vector<QRect>{QRect(1, 1, 1, 1), QRect(2, 1, 1, 1),
-                                             QRect(1, 1, 1, 1)}));
+    EXPECT_EQ(log.cells,
+              (std::vector<QRect>{QRect(1, 1, 1, 1), QRect(2, 1, 1, 1), QRect(1, 1, 1, 1)}));
     EXPECT_EQ(log.modified, std::vector<bool>{true}); // said once
     EXPECT_TRUE(document->HasOpenStroke());
     EXPECT_FALSE(document->CanUndo());
@@ -240,8 +239,8 @@ TEST(LevelDocument, AFailedLoadOrNewLeavesEverythingAsItWas) {
     EXPECT_TRUE(asked);
     EXPECT_FALSE(document->NewLevel(NewLevelParameters{}, [] { return false; }));
     bool outOfMemory = false;
-    EXPECT_FALSE(document->NewLevel(NewLevelParameters{1 << 30, 1 << 30, "tilemap.bmp"},
-                                    [] { return true; }, &outOfMemory));
+    EXPECT_FALSE(document->NewLevel(
+        NewLevelParameters{1 << 30, 1 << 30, "tilemap.bmp"}, [] { return true; }, &outOfMemory));
     EXPECT_TRUE(outOfMemory);
 
     EXPECT_TRUE(log.said.empty());
@@ -267,16 +266,19 @@ TEST(LevelDocument, AFailedLoadOrNewLeavesEverythingAsItWas) {
 // and neither the state after the step nor any reached from it is the
 // saved one, so closing still asks the save question.
 TEST(LevelDocument, AStepLargerThanTheBoundLeavesTheLevelUnsaved) {
+    // A bound that a step of both layers' 64 x 64 cells, given cell by
+    // cell, overruns, and that a single cell's step fits.
     const CellRect whole{0, 0, 64, 64};
-    const std::size_t blockBytes =
-        BlockStep(whole, BlockStep::LayerContent::Uniform(1), BlockStep::LayerContent::Uniform(2))
-            .ByteSize() +
-        2 * 64 * 64;
-    auto document = OpenDocument(64, 64, blockBytes / 2);
+    const auto block = [&] {
+        return std::make_unique<BlockStep>(
+            whole, BlockStep::LayerContent::Cells(std::vector<std::uint8_t>(64 * 64, 1)),
+            BlockStep::LayerContent::Cells(std::vector<std::uint8_t>(64 * 64, 2)));
+    };
+    auto document = OpenDocument(64, 64, 64 * 64);
+    ASSERT_GT(block()->ByteSize(), 64u * 64u);
     ASSERT_FALSE(document->IsModified()); // as opened
 
-    ASSERT_TRUE(document->Apply(std::make_unique<BlockStep>(
-        whole, BlockStep::LayerContent::Uniform(1), BlockStep::LayerContent::Uniform(2))));
+    ASSERT_TRUE(document->Apply(block()));
     EXPECT_EQ(document->History().StepCount(), 0u);
     EXPECT_FALSE(document->CanUndo());
     EXPECT_TRUE(document->IsModified());

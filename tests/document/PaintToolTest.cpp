@@ -1,8 +1,8 @@
 // The Paint tool on a document, with a context in place of the view: the
 // map's mouse model, cell by cell.
 
-#include "document/LevelDocument.h"
 #include "tools/PaintTool.h"
+#include "document/LevelDocument.h"
 #include "tools/ToolContext.h"
 #include "tools/ToolTable.h"
 
@@ -83,8 +83,8 @@ TEST_F(PaintToolTest, ALeftDragIsOneGapFreeStroke) {
     tool.Move(At(5, 5, Qt::NoButton, Qt::ShiftModifier));
     EXPECT_EQ(Background(5, 4), 3);
     EXPECT_EQ(Background(0, 5), 0);
-    EXPECT_FALSE(view.document.CanUndo()); // still one open stroke
-    tool.Release(At(5, 5, Qt::RightButton));  // not the left button
+    EXPECT_FALSE(view.document.CanUndo());   // still one open stroke
+    tool.Release(At(5, 5, Qt::RightButton)); // not the left button
     EXPECT_TRUE(Dragging());
     tool.Release(At(5, 5, Qt::LeftButton));
     EXPECT_FALSE(Dragging());

@@ -46,9 +46,11 @@ struct Snapshot {
     bool backgroundShown;
 
     explicit Snapshot(const CLevelView& view)
-        : bytes(view.Document().Level().isOpen ? LevelFile::Serialize(view.Document().Level()) : std::string()),
+        : bytes(view.Document().Level().isOpen ? LevelFile::Serialize(view.Document().Level())
+                                               : std::string()),
           filePath(view.Document().Level().filePath), isOpen(view.Document().Level().isOpen),
-          isModified(view.Document().Level().isModified), tileCount(view.BackgroundStrip().tileCount),
+          isModified(view.Document().Level().isModified),
+          tileCount(view.BackgroundStrip().tileCount),
           backgroundShown(view.BackgroundPalette().isVisible()) {}
 
     bool operator==(const Snapshot&) const = default;
@@ -112,6 +114,32 @@ class TestDocuments : public EditorSessionTest {
     }
 
 private slots:
+    // Two main windows in one process, each with its level: what one
+    // creates, edits and undoes the other never sees.
+    void twoWindowsHoldTwoLevels() {
+        CMainFrame second(&session->app);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY(second.RouteCommand(kCmdNew));
+        QVERIFY(second.levelView.Document().IsOpen());
+        QVERIFY(!view->Document().IsOpen());
+        QVERIFY(frame->RouteCommand(kCmdNew));
+        Paint(2, 3, 4);
+        QCOMPARE(Cell(2, 3), 4);
+        QCOMPARE(second.levelView.Document().Level().background[2][3], 0);
+        QVERIFY(!second.levelView.Document().CanUndo());
+        QVERIFY(second.CommandState(kCmdSave).enabled);
+        QVERIFY(frame->RouteCommand(kCmdUndo));
+        QVERIFY(!second.RouteCommand(kCmdUndo));
+        QCOMPARE(Cell(2, 3), 0);
+        // Closing the second window asks about its own level only.
+        MessageScript messages;
+        messages.answers = {MessageAnswer::No};
+        QVERIFY(second.close());
+        QCOMPARE(messages.shown, std::vector<int>{61204});
+        QVERIFY(view->Document().IsOpen());
+    }
+
     // The designer's first session: New, paint, Save (through Save As), paint
     // and Save again in place, New, then Open of the saved file.
     void newPaintSaveAndOpen() {
@@ -376,7 +404,8 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdExport));
         CheckSaveRequest(files.requests.back(), "cpp",
                          "C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||");
-        const std::optional<std::string> source = ExportSource(view->Document().Level(), "Level One.cpp");
+        const std::optional<std::string> source =
+            ExportSource(view->Document().Level(), "Level One.cpp");
         QVERIFY(source);
         QCOMPARE(ReadFile(folder->File(QStringLiteral("Level One.cpp"))).toStdString(), *source);
         QCOMPARE(messages.shown, std::vector<int>{61210}); // success shows nothing
@@ -476,7 +505,8 @@ private slots:
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
         QVERIFY(frame->RouteCommand(kCmdProperties));
         QVERIFY(!view->Document().Level().isModified);
-        QCOMPARE(view->Document().Level().playersAllowed, (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
 
         DialogScript ok([](CDialog& dialog) {
             QVERIFY(qobject_cast<QCheckBox*>(dialog.GetDlgItem(1010))->isChecked());
@@ -486,7 +516,8 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdProperties));
         QVERIFY(view->Document().Level().isModified);
         QCOMPARE(view->Document().Level().title, std::string("!New Level"));
-        QCOMPARE(view->Document().Level().playersAllowed, (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
 
         DialogScript none([](CDialog& dialog) {
             for (const int id : {1010, 1012})
@@ -494,7 +525,8 @@ private slots:
             Click(dialog, CDialog::IDOK);
         });
         QVERIFY(frame->RouteCommand(kCmdProperties));
-        QCOMPARE(view->Document().Level().playersAllowed, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
     }
 
     // Either closing of Edit Strings marks the level modified; the dialog
@@ -502,9 +534,7 @@ private slots:
     void stringsThroughItsCommand() {
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        EditLevel(*view, [&](LevelData& level) {
-            level.isModified = false;
-        });
+        EditLevel(*view, [&](LevelData& level) { level.isModified = false; });
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
         QVERIFY(frame->RouteCommand(kCmdStrings));
         QVERIFY(view->Document().Level().isModified);

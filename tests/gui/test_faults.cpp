@@ -141,10 +141,9 @@ private slots:
         const QString target = folder->File(QStringLiteral("level.cpp"));
         const QByteArray old = ReadFile(target);
         QVERIFY(!old.isEmpty());
-        EditLevel(*view, [&](LevelData& level) {
-            level.strings[0] = "the export differs now";
-        });
-        const std::optional<std::string> source = ExportSource(view->Document().Level(), "level.cpp");
+        EditLevel(*view, [&](LevelData& level) { level.strings[0] = "the export differs now"; });
+        const std::optional<std::string> source =
+            ExportSource(view->Document().Level(), "level.cpp");
         QVERIFY(source);
         const QStringList entries = Entries();
         const EditorState before(*view);
@@ -204,10 +203,13 @@ private slots:
             }
             ++opened;
             QVERIFY2(messages.shown.empty(), qPrintable(where));
-            QVERIFY2(LevelFile::Serialize(view->Document().Level()) == LevelFile::Serialize(*expected),
+            QVERIFY2(LevelFile::Serialize(view->Document().Level()) ==
+                         LevelFile::Serialize(*expected),
                      qPrintable(where));
             QVERIFY(view->Document().Level().isOpen && !view->Document().Level().isModified);
-            QCOMPARE(QFile::decodeName(QByteArray::fromStdString(view->Document().Level().filePath)), damaged);
+            QCOMPARE(
+                QFile::decodeName(QByteArray::fromStdString(view->Document().Level().filePath)),
+                damaged);
         }
         // Flips in the texts and cells still read; flips of a size or a
         // terminator do not.

@@ -129,9 +129,7 @@ void TestLevelView::withoutLevelEverythingIsWhiteAndDisabled() {
 void TestLevelView::zoom2ScrolledBy40() {
     OpenTestLevel(*view, 10, 10, QSize(100, 60), 2);
     FillBackground(*view);
-    EditLevel(*view, [&](LevelData& level) {
-        level.foreground[1][0] = 7;
-    });
+    EditLevel(*view, [&](LevelData& level) { level.foreground[1][0] = 7; });
     QCOMPARE(view->ClientRect().size(), QSize(100, 60));
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 40);
     QCOMPARE(view->ScrollX(), 40);
@@ -217,9 +215,7 @@ void TestLevelView::elementSizeAndPlacePerZoom() {
     QFETCH(int, zoom);
     QFETCH(int, size);
     OpenTestLevel(*view, 1, 1, QSize(100, 100), zoom);
-    EditLevel(*view, [&](LevelData& level) {
-        level.foreground[0][0] = 46;
-    });
+    EditLevel(*view, [&](LevelData& level) { level.foreground[0][0] = 46; });
     view->OnCommand(CLevelView::kCmdGrid);
     QVERIFY(!view->ShowGrid());
 
@@ -239,9 +235,7 @@ void TestLevelView::elementSizeAndPlacePerZoom() {
 void TestLevelView::gridOffLeavesNoBlackPixel() {
     OpenTestLevel(*view, 8, 8, QSize(100, 90), 1);
     FillBackground(*view);
-    EditLevel(*view, [&](LevelData& level) {
-        level.foreground[2][3] = 5;
-    });
+    EditLevel(*view, [&](LevelData& level) { level.foreground[2][3] = 5; });
     QVERIFY(ColoursIn(GrabClient(*view)).contains(kBlack));
 
     view->OnCommand(CLevelView::kCmdGrid);
@@ -259,9 +253,7 @@ void TestLevelView::elementZeroIsNeverDrawn() {
     OpenTestLevel(*view, 6, 6, QSize(96, 96), 2);
     FillBackground(*view);
     QVERIFY(!ColoursIn(GrabClient(*view)).contains(ElementColour(0)));
-    EditLevel(*view, [&](LevelData& level) {
-        level.foreground[0][0] = 1;
-    });
+    EditLevel(*view, [&](LevelData& level) { level.foreground[0][0] = 1; });
     QVERIFY(ColoursIn(GrabClient(*view)).contains(ElementColour(1)));
 }
 
@@ -580,9 +572,7 @@ void TestLevelView::rightPressSetsTheElementOnly() {
 
     // Element 0 clears the cell, also when nothing changes.
     view->ForegroundPalette().selected = 0;
-    EditLevel(*view, [&](LevelData& level) {
-        level.isModified = false;
-    });
+    EditLevel(*view, [&](LevelData& level) { level.isModified = false; });
     Press(*view, {20, 5}, Qt::RightButton);
     QCOMPARE(view->Document().Level().foreground[1][0], 0);
     QVERIFY(view->Document().Level().isModified);

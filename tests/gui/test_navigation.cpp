@@ -2,10 +2,10 @@
 // wheel, Shift and Ctrl with it, the scroll keys, the status bar's cell
 // pane, and a drag faster than one cell a move.
 
-#include "tools/CellLine.h"
 #include "level/LevelFile.h"
 #include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
+#include "tools/CellLine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -108,7 +108,8 @@ private slots:
                  std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) + 1);
         for (int x = 0; x < kWidth; ++x)
             for (int y = 0; y < kHeight; ++y)
-                QCOMPARE(int(view->Document().Level().background[x][y]), line.count({x, y}) ? 4 : 0);
+                QCOMPARE(int(view->Document().Level().background[x][y]),
+                         line.count({x, y}) ? 4 : 0);
         // One step takes the whole stroke back.
         QVERIFY(frame->RouteCommand(kCmdUndo));
         for (int i = 0; i < kWidth * kHeight; ++i)

@@ -63,7 +63,8 @@ QRgb ReferencePixel(const CLevelView& view, int x, int y) {
     const int ch = view.CellHeight();
     const qint64 mapX = qint64(x) + view.ScrollX();
     const qint64 mapY = qint64(y) + view.ScrollY();
-    if (mapX >= qint64(view.Document().Level().width) * cw || mapY >= qint64(view.Document().Level().height) * ch)
+    if (mapX >= qint64(view.Document().Level().width) * cw ||
+        mapY >= qint64(view.Document().Level().height) * ch)
         return kWhite;
     const int column = int(mapX / cw);
     const int row = int(mapY / ch);
@@ -82,7 +83,8 @@ QRgb ReferencePixel(const CLevelView& view, int x, int y) {
     const int element = view.Document().Level().foreground[column][row];
     if (element != 0 && u >= cw - fgW && v >= ch - fgH)
         return TilePixel(view.ForegroundStrip(), element, u - (cw - fgW), v - (ch - fgH), fgW, fgH);
-    return TilePixel(view.BackgroundStrip(), view.Document().Level().background[column][row], u, v, cw, ch);
+    return TilePixel(view.BackgroundStrip(), view.Document().Level().background[column][row], u, v,
+                     cw, ch);
 }
 
 QImage ReferenceClient(const CLevelView& view, QSize size) {

@@ -94,7 +94,8 @@ void TestRender::tesselcDrawsWhatTheViewPaints() {
         view->OnViewGrid();
     // One pixel more than the map, so that both scroll bars go: the last
     // scroll position would show that pixel.
-    const QSize map(view->Document().Level().width * view->CellWidth(), view->Document().Level().height * view->CellHeight());
+    const QSize map(view->Document().Level().width * view->CellWidth(),
+                    view->Document().Level().height * view->CellHeight());
     view->ResizeClient(map + QSize(1, 1));
     QVERIFY(!view->IsScrollBarShown(Qt::Horizontal));
     QVERIFY(!view->IsScrollBarShown(Qt::Vertical));

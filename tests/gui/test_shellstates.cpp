@@ -39,8 +39,8 @@ private slots:
         QFETCH(int, command);
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        CTilePalette& palette =
-            command == kCmdForegroundPalette ? view->ForegroundPalette() : view->BackgroundPalette();
+        CTilePalette& palette = command == kCmdForegroundPalette ? view->ForegroundPalette()
+                                                                 : view->BackgroundPalette();
         QVERIFY(frame->CommandState(command).checked);
 
         MinimizeByWindowManager(palette);

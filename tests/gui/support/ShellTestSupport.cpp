@@ -33,9 +33,9 @@ MessageAnswer FailUnscriptedMessage(const MessageRequest& request) {
 } // namespace
 
 EditorState::EditorState(const CLevelView& view)
-    : levelBytes(LevelFile::Serialize(view.Document().Level())), filePath(view.Document().Level().filePath),
-      isOpen(view.Document().Level().isOpen), isModified(view.Document().Level().isModified),
-      tileCount(view.BackgroundStrip().tileCount) {}
+    : levelBytes(LevelFile::Serialize(view.Document().Level())),
+      filePath(view.Document().Level().filePath), isOpen(view.Document().Level().isOpen),
+      isModified(view.Document().Level().isModified), tileCount(view.BackgroundStrip().tileCount) {}
 
 MessageScript::MessageScript() {
     CMessageBox::SetResponder([this](const MessageRequest& request) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The document on Qt Core alone: the include check must refuse the second
-// include and take the first and the core.
-#include <QObject>
-#include <QImage>
+// The document on Qt Core alone: the include check must take the core and
+// Qt Core, and refuse Qt Gui.
 #include "check/Validator.h"
+
+#include <QImage>
+#include <QObject>
