@@ -45,12 +45,12 @@ void BlockStep::KeepOldCells(const LevelData& level, LayerBlock& block) const {
             keptBytes += rows;
         }
     }
-    std::unique_ptr<std::uint8_t[]> keptCells;
+    PageBlock keptCells;
     if (keptBytes > 0) {
-        keptCells = std::make_unique_for_overwrite<std::uint8_t[]>(keptBytes);
+        keptCells = PageBlock(keptBytes);
         for (int column = 0; column < rect.width; ++column)
             if (const std::size_t start = oldStart[std::size_t(column)]; start != kUniform)
-                std::memcpy(keptCells.get() + start, layer[rect.x + column] + rect.y, rows);
+                std::memcpy(keptCells.data() + start, layer[rect.x + column] + rect.y, rows);
     }
     block.oldValue = std::move(oldValue);
     block.oldStart = std::move(oldStart);
@@ -97,7 +97,7 @@ CellRect BlockStep::Revert(LevelData& level) {
             if (start == kUniform)
                 std::memset(cells, block.oldValue[std::size_t(column)], rows);
             else
-                std::memcpy(cells, block.kept.get() + start, rows);
+                std::memcpy(cells, block.kept.data() + start, rows);
         }
     }
     return rect;

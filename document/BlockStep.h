@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/EditStep.h"
+#include "level/PageBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +52,10 @@ private:
         // in kept its old cells start (kUniform when they were alike).
         std::vector<std::uint8_t> oldValue;
         std::vector<std::size_t> oldStart;
-        std::unique_ptr<std::uint8_t[]> kept;
+        // On huge pages where the system offers them: a large block's old
+        // cells are fresh memory, and faulting it in 4 KiB pages would cost
+        // more than copying the cells.
+        PageBlock kept;
         std::size_t keptBytes = 0;
     };
 
