@@ -22,6 +22,15 @@ std::vector<std::uint8_t> Part(const std::vector<std::uint8_t>& cells, int block
     return out;
 }
 
+// A layer's new cells as the step keeps them: one value when they are all
+// alike (an empty element layer, a block of one tile), else the cells.
+BlockStep::LayerContent ContentOf(std::vector<std::uint8_t> cells) {
+    if (!cells.empty() && std::all_of(cells.begin(), cells.end(),
+                                      [&](std::uint8_t cell) { return cell == cells[0]; }))
+        return BlockStep::LayerContent::Uniform(cells[0]);
+    return BlockStep::LayerContent::Cells(std::move(cells));
+}
+
 } // namespace
 
 CellRect Clipped(const LevelData& level, const CellRect& cells) {
@@ -48,13 +57,12 @@ std::unique_ptr<EditStep> Place(const LevelData& level, CellBlock block, int x, 
     if (inside.empty())
         return nullptr;
     if (inside == whole)
-        return std::make_unique<BlockStep>(
-            inside, BlockStep::LayerContent::Cells(std::move(block.Tiles())),
-            BlockStep::LayerContent::Cells(std::move(block.Elements())));
+        return std::make_unique<BlockStep>(inside, ContentOf(std::move(block.Tiles())),
+                                           ContentOf(std::move(block.Elements())));
     const CellRect part{inside.x - x, inside.y - y, inside.width, inside.height};
-    return std::make_unique<BlockStep>(
-        inside, BlockStep::LayerContent::Cells(Part(block.Tiles(), block.Height(), part)),
-        BlockStep::LayerContent::Cells(Part(block.Elements(), block.Height(), part)));
+    return std::make_unique<BlockStep>(inside,
+                                       ContentOf(Part(block.Tiles(), block.Height(), part)),
+                                       ContentOf(Part(block.Elements(), block.Height(), part)));
 }
 
 std::unique_ptr<EditStep> Move(const LevelData& level, const CellRect& from, CellBlock block,

@@ -275,3 +275,29 @@ TEST_F(WorkbenchToolsTest, PickTakesValuesTheStripsHoldAndSaysWhenNot) {
     EXPECT_EQ(element, 9);
     EXPECT_EQ(Steps(), 2); // picking is no edit
 }
+
+// A block whose element layer is all alike (the common empty one) keeps one
+// value for it, not its cells; the block comes back exactly at undo.
+TEST(BlockEdits, APlacedLayerOfOneValueKeepsNoCells) {
+    LevelData level;
+    level.AllocateLayers(64, 64);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y)
+            level.background[x][y] = level.foreground[x][y] = std::uint8_t(x ^ y);
+    const LevelData before = level;
+    CellBlock block(64, 64);
+    for (std::size_t i = 0; i < block.CellCount(); ++i)
+        block.Tiles()[i] = std::uint8_t(i % 13);
+    auto step = BlockEdits::Place(level, block, 0, 0);
+    ASSERT_TRUE(step);
+    step->Apply(level);
+    EXPECT_EQ(level.background[3][5], block.Tile(3, 5));
+    EXPECT_EQ(level.foreground[3][5], 0);
+    const std::size_t cells = 64 * 64;
+    EXPECT_LT(step->ByteSize(), 3 * cells + 4096); // old cells of both layers, new tiles
+    EXPECT_GE(step->ByteSize(), 3 * cells);
+    step->Revert(level);
+    EXPECT_TRUE(level.background == before.background && level.foreground == before.foreground);
+    EXPECT_FALSE(BlockEdits::Place(level, block, 64, 0)); // wholly outside
+    EXPECT_FALSE(BlockEdits::Erase(level, {-5, 0, 5, 5}));
+}
