@@ -154,8 +154,9 @@ void CMainFrame::CreateToolsToolBar() {
 }
 
 void CMainFrame::CreateFileKeys() {
-    const std::pair<const char*, int> keys[] = {
-        {"Ctrl+N", ResourceId::kCmdNew}, {"Ctrl+O", ResourceId::kCmdOpen}, {"Ctrl+S", ResourceId::kCmdSave}};
+    const std::pair<const char*, int> keys[] = {{"Ctrl+N", ResourceId::kCmdNew},
+                                                {"Ctrl+O", ResourceId::kCmdOpen},
+                                                {"Ctrl+S", ResourceId::kCmdSave}};
     for (const auto& [key, id] : keys) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
         shortcut->setContext(Qt::WindowShortcut);

@@ -43,8 +43,8 @@ QAction* CToolsToolBar::AddButton(const char* name, Qt::Key key, const char* ico
     auto* action = new QAction(QString::fromLatin1(name), this);
     action->setCheckable(true);
     action->setIcon(ToolIcons::Icon(QString::fromLatin1(icon)));
-    action->setToolTip(QStringLiteral("%1 (%2)")
-                           .arg(QString::fromLatin1(name), QKeySequence(key).toString()));
+    action->setToolTip(
+        QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name), QKeySequence(key).toString()));
     addAction(action);
     return action;
 }

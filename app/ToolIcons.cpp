@@ -14,8 +14,8 @@ void DrawPaint(QPainter& p) {
     p.drawLine(13, 2, 7, 8);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 40));
-    p.drawPolygon(QPolygon({QPoint(7, 7), QPoint(9, 9), QPoint(5, 13), QPoint(2, 14),
-                            QPoint(3, 11)}));
+    p.drawPolygon(
+        QPolygon({QPoint(7, 7), QPoint(9, 9), QPoint(5, 13), QPoint(2, 14), QPoint(3, 11)}));
     p.setBrush(QColor(30, 110, 220));
     p.drawRect(1, 14, 5, 2);
 }
@@ -80,8 +80,8 @@ void DrawDim(QPainter& p) {
 QIcon Icon(const QString& name) {
     using Draw = void (*)(QPainter&);
     const std::pair<const char*, Draw> pictures[] = {
-        {"paint", DrawPaint},       {"rectangle", DrawRectangle}, {"line", DrawLine},
-        {"select", DrawSelect},     {"pick", DrawPick},           {"elements", DrawElements},
+        {"paint", DrawPaint},   {"rectangle", DrawRectangle}, {"line", DrawLine},
+        {"select", DrawSelect}, {"pick", DrawPick},           {"elements", DrawElements},
         {"dim", DrawDim},
     };
     for (const auto& [pictureName, draw] : pictures) {

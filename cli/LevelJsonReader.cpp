@@ -243,11 +243,11 @@ LevelJsonReader::Text LevelJsonReader::TextOf(const Value& value, std::size_t li
         text.value = "character " + std::to_string(CharacterNumber(utf8, encoded.offset)) + " (" +
                      codePoint + ") is not in windows-1252";
     } else if (const std::size_t nul = encoded.bytes.find('\0'); nul != std::string::npos) {
-        text.value = "character " + std::to_string(nul + 1) +
-                     " is U+0000, which a level text cannot hold";
+        text.value =
+            "character " + std::to_string(nul + 1) + " is U+0000, which a level text cannot hold";
     } else if (encoded.bytes.size() > limit) {
-        text.value = std::to_string(encoded.bytes.size()) + " characters, but a level keeps at most " +
-                     std::to_string(limit);
+        text.value = std::to_string(encoded.bytes.size()) +
+                     " characters, but a level keeps at most " + std::to_string(limit);
     } else {
         text.kind = Text::Kind::Kept;
         text.value = std::move(encoded.bytes);
@@ -345,8 +345,7 @@ bool LevelJsonReader::Refuse(const std::string& where, const std::string& why) {
     return false;
 }
 
-bool LevelJsonReader::CheckByte(const Number& number, const std::string& where,
-                                std::uint8_t& out) {
+bool LevelJsonReader::CheckByte(const Number& number, const std::string& where, std::uint8_t& out) {
     if (!number.isInteger || !InRange(number.value, 0, 255))
         return Refuse(where, "expected an integer 0..255");
     out = std::uint8_t(number.value);

@@ -75,8 +75,8 @@ std::string LayerRowsReader::Check(const std::string& where, std::size_t columns
     return problem;
 }
 
-std::string LayerRowsReader::Finish(const std::string& where, std::size_t columns,
-                                    std::size_t rows, std::uint8_t* out) {
+std::string LayerRowsReader::Finish(const std::string& where, std::size_t columns, std::size_t rows,
+                                    std::uint8_t* out) {
     std::string problem = Check(where, columns, rows);
     if (problem.empty()) {
         // Rows in bands, so that each column is written in runs.

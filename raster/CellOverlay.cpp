@@ -18,8 +18,9 @@ ShapeOverlay ShapeOverlay::Runs(int top, std::vector<std::pair<int, int>> runs, 
         left = i == 0 ? runs[i].first : std::min(left, runs[i].first);
         right = i == 0 ? runs[i].second : std::max(right, runs[i].second);
     }
-    ShapeOverlay overlay(Form::Runs, QRect(QPoint(left, top), QPoint(right, top + int(runs.size()) - 1)),
-                         layer, value);
+    ShapeOverlay overlay(Form::Runs,
+                         QRect(QPoint(left, top), QPoint(right, top + int(runs.size()) - 1)), layer,
+                         value);
     overlay.rowRuns = std::move(runs);
     return overlay;
 }
@@ -27,8 +28,8 @@ ShapeOverlay ShapeOverlay::Runs(int top, std::vector<std::pair<int, int>> runs, 
 void ShapeOverlay::Cell(int x, int y, std::uint8_t& tile, std::uint8_t& element) const {
     bool inside = true;
     if (form == Form::Outline) {
-        inside = x == bounds.left() || x == bounds.right() || y == bounds.top() ||
-                 y == bounds.bottom();
+        inside =
+            x == bounds.left() || x == bounds.right() || y == bounds.top() || y == bounds.bottom();
     } else if (form == Form::Runs) {
         const auto& run = rowRuns[std::size_t(y - bounds.top())];
         inside = x >= run.first && x <= run.second;

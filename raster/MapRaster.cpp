@@ -311,8 +311,8 @@ void PaintFrame(const Scene& scene, const Target& target, const CellLayout& layo
         for (int y = first; y < last; ++y) {
             quint32* line = TargetLine(target, y);
             for (int x = from; x < to; ++x) {
-                const std::int64_t along = alongX ? std::int64_t(x) + scene.scrollX
-                                                  : std::int64_t(y) + scene.scrollY;
+                const std::int64_t along =
+                    alongX ? std::int64_t(x) + scene.scrollX : std::int64_t(y) + scene.scrollY;
                 line[x] = (along / dash) % 2 == 0 ? kBlackPixel : kWhitePixel;
             }
         }

@@ -70,8 +70,8 @@ int FrameDash(int cellWidth);
 // overlay's), its element flush with the cell's bottom-right corner, the
 // grid on each cell's last pixel column and row, the marked cells' red
 // outlines along their edges, the dashed frame, and white right of and
-// below the map (all of it white without a level). An empty strip leaves the pixels its tiles would cover
-// as they were.
+// below the map (all of it white without a level). An empty strip leaves the pixels its tiles would
+// cover as they were.
 void Paint(const Scene& scene, const QSize& clientSize, const Target& target);
 
 } // namespace MapRaster

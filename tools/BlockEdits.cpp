@@ -60,13 +60,12 @@ std::unique_ptr<EditStep> Place(const LevelData& level, CellBlock block, int x, 
         return std::make_unique<BlockStep>(inside, ContentOf(std::move(block.Tiles())),
                                            ContentOf(std::move(block.Elements())));
     const CellRect part{inside.x - x, inside.y - y, inside.width, inside.height};
-    return std::make_unique<BlockStep>(inside,
-                                       ContentOf(Part(block.Tiles(), block.Height(), part)),
+    return std::make_unique<BlockStep>(inside, ContentOf(Part(block.Tiles(), block.Height(), part)),
                                        ContentOf(Part(block.Elements(), block.Height(), part)));
 }
 
-std::unique_ptr<EditStep> Move(const LevelData& level, const CellRect& from, CellBlock block,
-                               int x, int y) {
+std::unique_ptr<EditStep> Move(const LevelData& level, const CellRect& from, CellBlock block, int x,
+                               int y) {
     std::vector<std::unique_ptr<EditStep>> parts;
     if (auto erase = Erase(level, from))
         parts.push_back(std::move(erase));

@@ -26,7 +26,7 @@ std::unique_ptr<EditStep> Place(const LevelData& level, CellBlock block, int x, 
 
 // Erases from, then places block at (x, y): a move as one step. Null when
 // neither changes a cell.
-std::unique_ptr<EditStep> Move(const LevelData& level, const CellRect& from, CellBlock block,
-                               int x, int y);
+std::unique_ptr<EditStep> Move(const LevelData& level, const CellRect& from, CellBlock block, int x,
+                               int y);
 
 } // namespace BlockEdits

@@ -29,10 +29,11 @@ void PasteTool::Press(const ToolEvent& event) {
     pasting = false;
     state.SetFloating(std::nullopt);
     LevelDocument& document = context.Document();
-    const CellRect placed = BlockEdits::Clipped(
-        document.Level(), {event.column, event.row, floating.block.Width(), floating.block.Height()});
-    auto step = BlockEdits::Place(document.Level(), std::move(floating.block), event.column,
-                                  event.row);
+    const CellRect placed =
+        BlockEdits::Clipped(document.Level(), {event.column, event.row, floating.block.Width(),
+                                               floating.block.Height()});
+    auto step =
+        BlockEdits::Place(document.Level(), std::move(floating.block), event.column, event.row);
     if (step && document.Apply(std::move(step), true))
         state.SetSelection(placed);
 }

@@ -18,10 +18,9 @@ void SelectTool::Press(const ToolEvent& event) {
     if (before && before->Contains(event.column, event.row)) {
         try {
             const CellRect& from = *before;
-            state.SetFloating(FloatingBlock{
-                CellBlock::CopyOf(context.Document().Level(), from.x, from.y, from.width,
-                                  from.height),
-                from.x, from.y});
+            state.SetFloating(FloatingBlock{CellBlock::CopyOf(context.Document().Level(), from.x,
+                                                              from.y, from.width, from.height),
+                                            from.x, from.y});
         } catch (const std::bad_alloc&) {
             return;
         }
@@ -65,8 +64,8 @@ void SelectTool::Release(const ToolEvent& event) {
         LevelDocument& document = context.Document();
         FloatingBlock carried = *state.Floating();
         const CellRect placed = BlockEdits::Clipped(document.Level(), carried.Rect());
-        auto step = BlockEdits::Move(document.Level(), *before, std::move(carried.block),
-                                     carried.x, carried.y);
+        auto step = BlockEdits::Move(document.Level(), *before, std::move(carried.block), carried.x,
+                                     carried.y);
         End();
         if (step && document.Apply(std::move(step), true))
             state.SetSelection(placed.empty() ? std::nullopt : std::optional(placed));

@@ -9,7 +9,7 @@ void ShapeTool::Press(const ToolEvent& event) {
         return;
     const ShapeCells::Point cell{event.column, event.row};
     current = Drag{cell, cell, event.button, left ? LevelLayer::Background : LevelLayer::Foreground,
-                left ? context.BackgroundTile() : context.ForegroundElement()};
+                   left ? context.BackgroundTile() : context.ForegroundElement()};
     context.SetDragging(true);
     Show(event.modifiers);
 }

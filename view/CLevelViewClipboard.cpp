@@ -72,7 +72,8 @@ void CLevelView::OnEditPaste() {
         return;
     CellBlockCodec::Decoded decoded = ClipboardBlock();
     if (!decoded.block) {
-        Tools().Say(QStringLiteral("Nothing pasted: %1").arg(QString::fromStdString(decoded.reason)));
+        Tools().Say(
+            QStringLiteral("Nothing pasted: %1").arg(QString::fromStdString(decoded.reason)));
         return;
     }
     const Cell at = PasteCell();

@@ -42,8 +42,9 @@ std::unique_ptr<CellOverlay> PreviewOverlay(const ShapePreview& preview) {
         std::vector<bool> started(std::size_t(rows), false);
         ShapeCells::ForEachLineCell(preview.from, preview.to, [&](int x, int y) {
             const auto i = std::size_t(y - top);
-            runs[i] = started[i] ? std::pair{std::min(runs[i].first, x), std::max(runs[i].second, x)}
-                                 : std::pair{x, x};
+            runs[i] = started[i]
+                          ? std::pair{std::min(runs[i].first, x), std::max(runs[i].second, x)}
+                          : std::pair{x, x};
             started[i] = true;
         });
         return std::make_unique<ShapeOverlay>(

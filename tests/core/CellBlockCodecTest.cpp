@@ -93,7 +93,8 @@ TEST(CellBlockCodec, OverAMillionCellsThereIsNoText) {
     EXPECT_TRUE(CellBlockCodec::EncodeText(CellBlock(1000, 1000)));
     EXPECT_FALSE(CellBlockCodec::EncodeText(CellBlock(1000, 1001)));
     EXPECT_FALSE(CellBlockCodec::EncodeText(CellBlock()));
-    const auto big = CellBlockCodec::DecodeBinary(CellBlockCodec::EncodeBinary(CellBlock(1001, 1000)));
+    const auto big =
+        CellBlockCodec::DecodeBinary(CellBlockCodec::EncodeBinary(CellBlock(1001, 1000)));
     ASSERT_TRUE(big.block);
     EXPECT_EQ(big.block->CellCount(), 1'001'000u);
 }

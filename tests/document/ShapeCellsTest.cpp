@@ -45,7 +45,8 @@ TEST(ShapeCells, OutlineVisitsEachEdgeCellOnce) {
             std::size_t edge = 0;
             for (int x = r.x; x < r.x + w; ++x)
                 for (int y = r.y; y < r.y + h; ++y) {
-                    const bool onEdge = x == r.x || y == r.y || x == r.x + w - 1 || y == r.y + h - 1;
+                    const bool onEdge =
+                        x == r.x || y == r.y || x == r.x + w - 1 || y == r.y + h - 1;
                     edge += onEdge;
                     EXPECT_EQ(unique.count({x, y}), onEdge ? 1u : 0u) << x << "," << y;
                 }
@@ -71,8 +72,8 @@ TEST(ShapeCells, SnapGoesToTheNearestOfEightDirections) {
         {{20, 14}, {20, 10}},                                             // 21.8 degrees
         {{20, 15}, {20, 20}},                                             // 26.6 degrees
         {{20, 20}, {20, 20}}, {{14, 20}, {10, 20}}, {{15, 20}, {20, 20}},
-        {{0, 11}, {0, 10}},   {{10, -5}, {10, -5}}, {{3, 4}, {3, 3}},     // up left
-        {{17, 1}, {19, 1}},                                               // up right, 52 degrees
+        {{0, 11}, {0, 10}},   {{10, -5}, {10, -5}}, {{3, 4}, {3, 3}}, // up left
+        {{17, 1}, {19, 1}},                                           // up right, 52 degrees
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShapeCells::Snapped(start, c.end), c.snapped)

@@ -95,8 +95,8 @@ protected:
 
 TEST(WorkbenchToolTable, EveryToolHasItsKeyAndName) {
     const std::pair<ToolId, std::pair<const char*, Qt::Key>> expected[] = {
-        {ToolId::Paint, {"Paint", Qt::Key_B}},   {ToolId::Rectangle, {"Rectangle", Qt::Key_R}},
-        {ToolId::Line, {"Line", Qt::Key_L}},     {ToolId::Select, {"Select", Qt::Key_S}},
+        {ToolId::Paint, {"Paint", Qt::Key_B}}, {ToolId::Rectangle, {"Rectangle", Qt::Key_R}},
+        {ToolId::Line, {"Line", Qt::Key_L}},   {ToolId::Select, {"Select", Qt::Key_S}},
         {ToolId::Pick, {"Pick", Qt::Key_I}},
     };
     ASSERT_EQ(ToolTable().size(), std::size(expected));

@@ -293,12 +293,15 @@ private slots:
         const std::pair<const char*, int> table[] = {
             {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},     {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
             {"Ctrl+X", 57635}, {"Shift+Del", 57635},    {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643},
-            {"Ctrl+Y", 57644}, {"Ctrl+Shift+Z", 57644}, {"F6", 57680},     {"Shift+F6", 57681},
-            // New, Open and Save's keys of their own, beside the table.
-            {"Ctrl+N", 57600}, {"Ctrl+O", 57601},       {"Ctrl+S", 57603}};
+            {"Ctrl+Y", 57644}, {"Ctrl+Shift+Z", 57644}, {"F6", 57680},     {"Shift+F6", 57681}};
+        // New, Open and Save's keys of their own, beside the table.
+        const std::pair<const char*, int> fileKeys[] = {
+            {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+S", 57603}};
         for (const auto& [key, id] : table)
             QVERIFY2(keys.count(QKeySequence(QString::fromLatin1(key))) == 1, key);
-        QCOMPARE(keys.size(), std::size(table));
+        for (const auto& [key, id] : fileKeys)
+            QVERIFY2(keys.count(QKeySequence(QString::fromLatin1(key))) == 1, key);
+        QCOMPARE(keys.size(), std::size(table) + std::size(fileKeys));
         for (const int id : {57680, 57681}) {
             CCmdUI ui;
             ui.id = id;

@@ -68,7 +68,9 @@ class TestWorkbench : public EditorSessionTest {
     }
 
     void Key(Qt::Key key) { QTest::keyClick(view, key); }
-    void Keys(const char* keys) { QTest::keySequence(frame, QKeySequence(QString::fromLatin1(keys))); }
+    void Keys(const char* keys) {
+        QTest::keySequence(frame, QKeySequence(QString::fromLatin1(keys)));
+    }
 
     const LevelData& Level() const { return view->Document().Level(); }
     std::string Bytes() const { return LevelFile::Serialize(Level()); }
@@ -265,7 +267,8 @@ private slots:
         QCOMPARE(Bytes(), states.back());
         const QByteArray cut = QGuiApplication::clipboard()->mimeData()->data(
             QString::fromLatin1(CellBlockCodec::kMimeType));
-        const auto cutBlock = CellBlockCodec::DecodeBinary({cut.constData(), std::size_t(cut.size())});
+        const auto cutBlock =
+            CellBlockCodec::DecodeBinary({cut.constData(), std::size_t(cut.size())});
         QVERIFY(cutBlock.block);
         QCOMPARE(cutBlock.block->Tile(1, 2), start.background[6][7]);
 
@@ -298,8 +301,11 @@ private slots:
         states.push_back(LevelFile::Serialize(expected));
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 32; ++y)
-                if (Level().background[x][y] != expected.background[x][y] || Level().foreground[x][y] != expected.foreground[x][y])
-                    qDebug("%d,%d: %d/%d expected %d/%d", x, y, Level().background[x][y], Level().foreground[x][y], expected.background[x][y], expected.foreground[x][y]);
+                if (Level().background[x][y] != expected.background[x][y] ||
+                    Level().foreground[x][y] != expected.foreground[x][y])
+                    qDebug("%d,%d: %d/%d expected %d/%d", x, y, Level().background[x][y],
+                           Level().foreground[x][y], expected.background[x][y],
+                           expected.foreground[x][y]);
         QCOMPARE(Bytes(), states.back());
         QCOMPARE(view->Tools().Selection(), (CellRect{12, 12, 3, 2}));
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(25, 25));
@@ -381,10 +387,11 @@ private slots:
         Keys("Ctrl+Y");
         Keys("Ctrl+S");
         QCOMPARE(frame->FilePane()->text(), QStringLiteral("named.gvl"));
-        QCOMPARE(int(LevelFile::Read(QFile::encodeName(session->folder.File(
-                                         QStringLiteral("named.gvl"))).toStdString())
-                         ->background[1][1]),
-                 2);
+        QCOMPARE(
+            int(LevelFile::Read(QFile::encodeName(session->folder.File(QStringLiteral("named.gvl")))
+                                    .toStdString())
+                    ->background[1][1]),
+            2);
         QCOMPARE(frame->windowTitle(), title);
     }
 
