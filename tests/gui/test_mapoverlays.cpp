@@ -7,6 +7,7 @@
 #include "raster/CellOverlay.h"
 #include "raster/MapRaster.h"
 #include "raster/ScaledTileCache.h"
+#include "support/TileTestSupport.h"
 
 #include "level/LevelData.h"
 
@@ -73,24 +74,6 @@ struct Painting {
         return image;
     }
 };
-
-QString FirstDifference(const QImage& actual, const QImage& expected) {
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
-}
-
-#define COMPARE_IMAGES(actual, expected)                                                           \
-    do {                                                                                           \
-        const QString difference = FirstDifference(actual, expected);                              \
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                    \
-    } while (false)
 
 } // namespace
 

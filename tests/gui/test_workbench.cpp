@@ -45,18 +45,6 @@ void Pattern(LevelData& level) {
 class TestWorkbench : public EditorSessionTest {
     Q_OBJECT
 
-    QPoint CellPoint(int column, int row) const {
-        return view->ClientRect().topLeft() +
-               QPoint(column * view->CellWidth() + view->CellWidth() / 2 - view->ScrollX(),
-                      row * view->CellHeight() + view->CellHeight() / 2 - view->ScrollY());
-    }
-
-    void SelectTile(CTilePalette& palette, int tile) {
-        QTest::mouseClick(&palette, Qt::LeftButton, {},
-                          CTilePalette::TilePosition(tile) + QPoint(3, 3));
-        QCOMPARE(palette.selected, tile);
-    }
-
     // A drag from one cell to another with button, through the cell
     // between them; the keys are held at the release.
     void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,

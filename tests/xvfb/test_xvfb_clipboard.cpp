@@ -46,12 +46,6 @@ std::optional<LevelData> ReadLevel(const QString& path) {
 class TestXvfbClipboard : public EditorSessionTest {
     Q_OBJECT
 
-    QPoint CellPoint(int column, int row) const {
-        return view->ClientRect().topLeft() +
-               QPoint(column * view->CellWidth() + view->CellWidth() / 2 - view->ScrollX(),
-                      row * view->CellHeight() + view->CellHeight() / 2 - view->ScrollY());
-    }
-
 private slots:
     // The copying editor's part; skipped unless this program started itself
     // for it.
