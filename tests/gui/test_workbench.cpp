@@ -327,8 +327,16 @@ private slots:
         QCOMPARE(Bytes(), before);
         QGuiApplication::clipboard()->setText(QStringLiteral(
             R"({"width": 2, "height": 1, "background": [[5, 6]], "foreground": [[0, 7]]})"));
+        // The pointer has not been over the map: the block floats at the
+        // top-left visible cell.
+        view->SetZoom(4);
+        view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 130);
+        view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 70);
         Keys("Ctrl+V");
         QVERIFY(view->Tools().Floating());
+        QCOMPARE(view->Tools().Floating()->Rect(),
+                 (CellRect{view->ScrollX() / 64, view->ScrollY() / 64, 2, 1}));
+        QVERIFY(view->ScrollX() >= 64 && view->ScrollY() >= 64);
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(8, 9));
         QCOMPARE(int(Level().background[8][9]), 5);
         QCOMPARE(int(Level().background[9][9]), 6);
