@@ -273,6 +273,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -287,6 +288,9 @@ private:
     Tool& InputTool();
     // The keys of the tools and the layer views; true when key was one.
     bool ToolKey(QKeyEvent& event);
+    // Shift pressed or let go during a drag: the tool sees the pointer
+    // again with the keys as they are now, so a preview follows them.
+    void ModifiersChanged(Qt::KeyboardModifiers modifiers);
     // The selection, floating block and preview as the raster draws them.
     void AddToolDrawing(MapRaster::Scene& scene, std::unique_ptr<CellOverlay>& overlay) const;
     // The cell a paste starts floating at: under the pointer, else the

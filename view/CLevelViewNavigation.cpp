@@ -98,6 +98,9 @@ void CLevelView::wheelEvent(QWheelEvent* event) {
 }
 
 void CLevelView::keyPressEvent(QKeyEvent* event) {
+    // Platforms differ in whether a modifier's own press carries it.
+    if (event->key() == Qt::Key_Shift)
+        ModifiersChanged(event->modifiers() | Qt::ShiftModifier);
     if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
         OnSelectAll();
         event->accept();

@@ -7,6 +7,7 @@
 #include "raster/MapRaster.h"
 #include "tools/ShapeCells.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -95,6 +96,25 @@ bool CLevelView::ToolKey(QKeyEvent& event) {
     default:
         return false;
     }
+}
+
+void CLevelView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Shift)
+        ModifiersChanged(event->modifiers() & ~Qt::ShiftModifier);
+    QWidget::keyReleaseEvent(event);
+}
+
+void CLevelView::ModifiersChanged(Qt::KeyboardModifiers modifiers) {
+    if (!toolContext.IsDragging() || !pointer)
+        return;
+    const Cell cell = UnboundedCellFromPoint(pointer->x(), pointer->y());
+    ToolEvent event;
+    event.column = cell.column;
+    event.row = cell.row;
+    event.onMap = CellFromPoint(pointer->x(), pointer->y()).has_value();
+    event.buttons = QGuiApplication::mouseButtons();
+    event.modifiers = modifiers;
+    InputTool().Move(event);
 }
 
 void CLevelView::OnEscape() {

@@ -133,6 +133,12 @@ private slots:
         QTest::mouseMove(view, CellPoint(5, 4));
         QCOMPARE(frame->CellPane()->text(), QStringLiteral("4 x 3"));
         QCOMPARE(Bytes(), states.back()); // only a preview
+        // The preview follows Shift as it is pressed and let go.
+        QCOMPARE(view->Tools().Preview().form, ShapePreview::Form::Filled);
+        QTest::keyPress(view, Qt::Key_Shift);
+        QCOMPARE(view->Tools().Preview().form, ShapePreview::Form::Outline);
+        QTest::keyRelease(view, Qt::Key_Shift);
+        QCOMPARE(view->Tools().Preview().form, ShapePreview::Form::Filled);
         Key(Qt::Key_Escape);
         QTest::mouseRelease(view, Qt::LeftButton, {}, CellPoint(5, 4));
         QCOMPARE(Bytes(), states.back());
