@@ -42,9 +42,9 @@ BENCHMARK(MemcpyLayers)
     ->UseRealTime();
 
 // A 4096 x 4096 block of both layers pasted over a whole level and taken
-// back, as the paste and its undo make and revert the step: the old cells
-// kept, the block's cells written, the old cells put back. The block is
-// made outside the timing, as the clipboard's reading makes it.
+// back, as the paste and its undo make and revert the step: the block's
+// cells traded with the level's and traded back. The block is made outside
+// the timing, as the clipboard's reading makes it.
 void PasteAndUndo(benchmark::State& state) {
     LevelData level = BenchLevels::FullLevel(kSide, kSide);
     const CellBlock source = PatternedBlock(kSide);
@@ -63,7 +63,7 @@ BENCHMARK(PasteAndUndo)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Not timings: what a step holds against what it must. The paste's step
+// Not timings: what a step holds against what it may. The paste's step
 // against the old and new cells of both layers ("ratio" at most 1), and
 // in MiB beside the history's 64 MiB bound; a uniform rectangle's step
 // against the old cells alone.

@@ -74,7 +74,7 @@ ROWS = [
     ("The paste's step against the old and new cells it changed",
      "Memory/PasteStep4096#ratio", None, "old + new cells of both layers", 1.01),
     ("The paste's step in MiB (the history's bound is 64)", "Memory/PasteStep4096#mib",
-     None, "MiB (the figure itself)", None),
+     None, "MiB (the figure itself)", 64),
     ("A uniform 4096 x 4096 rectangle's step against the old cells",
      "Memory/RectangleStep4096#ratio", None, "the old cells alone", 1.01),
     ("Undo history after 40 whole-layer fills of 4096 x 4096", "Memory/HistoryFills4096#mib",

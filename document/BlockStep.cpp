@@ -1,5 +1,6 @@
 #include "document/BlockStep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -58,6 +59,24 @@ void BlockStep::KeepOldCells(const LevelData& level, LayerBlock& block) const {
     block.keptBytes = keptBytes;
 }
 
+void BlockStep::SwapCells(LevelData& level, LayerBlock& block) const {
+    CellLayer& layer = LayerOf(level, block.layer);
+    const auto rows = std::size_t(rect.height);
+    // One column at a time through a buffer that stays in the cache, so
+    // each column is three plain copies.
+    std::uint8_t buffer[4096];
+    for (int column = 0; column < rect.width; ++column) {
+        std::uint8_t* cells = layer[rect.x + column] + rect.y;
+        std::uint8_t* given = block.content.cells.data() + std::size_t(column) * rows;
+        for (std::size_t from = 0; from < rows; from += sizeof buffer) {
+            const std::size_t count = std::min(sizeof buffer, rows - from);
+            std::memcpy(buffer, cells + from, count);
+            std::memcpy(cells + from, given + from, count);
+            std::memcpy(given + from, buffer, count);
+        }
+    }
+}
+
 void BlockStep::WriteNewCells(LevelData& level, const LayerBlock& block) const {
     CellLayer& layer = LayerOf(level, block.layer);
     const auto rows = std::size_t(rect.height);
@@ -77,11 +96,16 @@ CellRect BlockStep::Apply(LevelData& level) {
     // changes nothing; at a redo they are kept already.
     if (!kept) {
         for (LayerBlock& block : layers)
-            KeepOldCells(level, block);
+            if (block.content.uniform)
+                KeepOldCells(level, block);
         kept = true;
     }
-    for (const LayerBlock& block : layers)
-        WriteNewCells(level, block);
+    for (LayerBlock& block : layers) {
+        if (block.content.uniform)
+            WriteNewCells(level, block);
+        else
+            SwapCells(level, block);
+    }
     return rect;
 }
 
@@ -89,7 +113,11 @@ CellRect BlockStep::Revert(LevelData& level) {
     if (!kept)
         return rect;
     const auto rows = std::size_t(rect.height);
-    for (const LayerBlock& block : layers) {
+    for (LayerBlock& block : layers) {
+        if (!block.content.uniform) {
+            SwapCells(level, block);
+            continue;
+        }
         CellLayer& layer = LayerOf(level, block.layer);
         for (int column = 0; column < rect.width; ++column) {
             std::uint8_t* cells = layer[rect.x + column] + rect.y;

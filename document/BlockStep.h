@@ -12,12 +12,14 @@
 // The cells of a w x h rectangle, both layers or one, before and after:
 // what paste, move and the shape tools change. A layer's new cells are
 // either given cell by cell (column by column, like the layer) or are one
-// value for the whole rectangle, which then costs nothing to keep. The old
-// cells are kept column by column at the first Apply: a column whose cells
-// were all alike keeps one byte, any other its cells. So a uniform
-// rectangle keeps only the old cells, and over a uniform area hardly
-// those; its Apply is a look at the old cells and a fill per column, its
-// Revert a fill or a copy per column.
+// value for the whole rectangle, which then costs nothing to keep. Cells
+// given are traded with the rectangle's at Apply and traded back at
+// Revert, so such a layer holds one copy of its cells, never old and new
+// both. Under a uniform layer the old cells are kept column by column at
+// the first Apply: a column whose cells were all alike keeps one byte, any
+// other its cells. So a uniform rectangle keeps only the old cells, and
+// over a uniform area hardly those; its Apply is a look at the old cells
+// and a fill per column, its Revert a fill or a copy per column.
 class BlockStep : public EditStep {
 public:
     // What the step puts into one layer of the rectangle.
@@ -63,6 +65,10 @@ private:
     // with nothing kept, when the memory cannot be had.
     void KeepOldCells(const LevelData& level, LayerBlock& block) const;
     void WriteNewCells(LevelData& level, const LayerBlock& block) const;
+    // Trades a layer's given cells with the rectangle's: Apply and Revert
+    // alike, so the step holds one copy of the cells, the new ones before
+    // Apply and the old ones after it.
+    void SwapCells(LevelData& level, LayerBlock& block) const;
 
     CellRect rect;
     std::vector<LayerBlock> layers;

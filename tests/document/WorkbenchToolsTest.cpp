@@ -277,7 +277,8 @@ TEST_F(WorkbenchToolsTest, PickTakesValuesTheStripsHoldAndSaysWhenNot) {
 }
 
 // A block whose element layer is all alike (the common empty one) keeps one
-// value for it, not its cells; the block comes back exactly at undo.
+// value for it, not its cells; the tiles are held once; undo and redo bring
+// back exactly the cells of each.
 TEST(BlockEdits, APlacedLayerOfOneValueKeepsNoCells) {
     LevelData level;
     level.AllocateLayers(64, 64);
@@ -294,8 +295,14 @@ TEST(BlockEdits, APlacedLayerOfOneValueKeepsNoCells) {
     EXPECT_EQ(level.background[3][5], block.Tile(3, 5));
     EXPECT_EQ(level.foreground[3][5], 0);
     const std::size_t cells = 64 * 64;
-    EXPECT_LT(step->ByteSize(), 3 * cells + 4096); // old cells of both layers, new tiles
-    EXPECT_GE(step->ByteSize(), 3 * cells);
+    // The old elements, and the tiles once: the new ones traded for the old.
+    EXPECT_LT(step->ByteSize(), 2 * cells + 4096);
+    EXPECT_GE(step->ByteSize(), 2 * cells);
+    const LevelData after = level;
+    step->Revert(level);
+    EXPECT_TRUE(level.background == before.background && level.foreground == before.foreground);
+    step->Apply(level);
+    EXPECT_TRUE(level.background == after.background && level.foreground == after.foreground);
     step->Revert(level);
     EXPECT_TRUE(level.background == before.background && level.foreground == before.foreground);
     EXPECT_FALSE(BlockEdits::Place(level, block, 64, 0)); // wholly outside
