@@ -165,6 +165,13 @@ private slots:
 
         Key(Qt::Key_L);
         SelectTile(view->BackgroundPalette(), 4);
+        QTest::mousePress(view, Qt::LeftButton, {}, CellPoint(0, 20));
+        QTest::mouseMove(view, CellPoint(6, 26));
+        QCOMPARE(view->Tools().Preview().form, ShapePreview::Form::Line);
+        Key(Qt::Key_Escape);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, CellPoint(6, 26));
+        QCOMPARE(view->Tools().Preview().form, ShapePreview::Form::None);
+        QCOMPARE(Bytes(), states.back());
         Drag({0, 20}, {4, 22});
         for (const auto& [x, y] : {std::pair{0, 20}, {1, 21}, {2, 21}, {3, 22}, {4, 22}})
             expected.background[x][y] = 4;
