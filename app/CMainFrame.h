@@ -4,6 +4,7 @@
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
 #include "view/CLevelView.h"
+#include "view/COverviewPalette.h"
 
 #include <QMainWindow>
 
@@ -51,6 +52,11 @@ public:
     // The shared action of a command (menu item and toolbar button), or nullptr.
     QAction* Action(int id) const;
     QToolBar* toolBar() const { return frameToolBar; }
+    // The toolbar of the overview's button.
+    QToolBar* OverviewBar() const { return overviewBar; }
+    // Shows and hides the overview palette (F7), checked while it is shown.
+    QAction* OverviewAction() const { return overviewAction; }
+    COverviewPalette& OverviewPalette() { return overviewPalette; }
     QLabel* Indicator(int id) const;
     // The pane before the lock keys that names the cell under the pointer.
     QLabel* CellPane() const { return cellPane; }
@@ -74,6 +80,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateAccelerators();
+    // The overview's action, its key and the toolbar that holds its button.
+    void CreateOverview();
     // Lets the menus highlight disabled items, whose prompts then show too.
     void ShowPromptsOfDisabledItems();
     QAction* CommandAction(int id, const QString& text);
@@ -91,4 +99,8 @@ private:
     QLabel* cellPane = nullptr;
     std::map<int, QLabel*> indicators;
     QTimer* lockKeyTimer = nullptr;
+    QToolBar* overviewBar = nullptr;
+    QAction* overviewAction = nullptr;
+    // Made after the view, whose document and scroll bars it follows.
+    COverviewPalette overviewPalette{levelView};
 };
