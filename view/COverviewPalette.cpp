@@ -123,12 +123,12 @@ void COverviewPalette::UpdatePicture() {
     marksDrawn = options.marks != nullptr;
     stale = false;
     ++wholeDrawings;
+    redrawnPixels = QRect();
 }
 
 void COverviewPalette::OnLevelReplaced() {
     overview.emplace(RowOf(levelView.BackgroundStrip()), RowOf(levelView.ForegroundStrip()));
     stale = true;
-    lastRedrawn = QRect();
     update();
 }
 
@@ -142,8 +142,9 @@ void COverviewPalette::OnCellsChanged(const QRect& cells) {
     const MapOverview::Options options = DrawOptions();
     overview->Redraw(levelView.Document().Level(), cells, picture, options);
     marksDrawn = options.marks != nullptr;
-    lastRedrawn = MapOverview::PixelsOf(cells, LevelSize(), picture.size());
-    update(lastRedrawn.translated(PictureRect().topLeft()));
+    const QRect pixels = MapOverview::PixelsOf(cells, LevelSize(), picture.size());
+    redrawnPixels |= pixels;
+    update(pixels.translated(PictureRect().topLeft()));
 }
 
 void COverviewPalette::OnMarksChanged() {

@@ -47,10 +47,11 @@ public:
     // is open.
     void ScrollMapTo(const QPoint& client);
 
-    // What the palette drew: whole pictures so far, and the pixels of the
-    // picture the last redraw of changed cells covered (empty if none).
+    // What the palette drew: whole pictures so far, and the bounds of the
+    // picture's pixels redrawn for changed cells since the last whole one
+    // (empty if none).
     int WholeDrawings() const { return wholeDrawings; }
-    QRect LastRedrawn() const { return lastRedrawn; }
+    QRect RedrawnPixels() const { return redrawnPixels; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,5 +79,5 @@ private:
     bool marksDrawn = false;
     bool placed = false;
     int wholeDrawings = 0;
-    QRect lastRedrawn;
+    QRect redrawnPixels;
 };
