@@ -48,6 +48,17 @@ QImage WholeDrawing(CLevelView& view, const QSize& size) {
     return image;
 }
 
+// Counts the paint events of a watched widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOverviewPalette : public EditorSessionTest {
@@ -300,14 +311,22 @@ private slots:
         QCOMPARE(Overview().VisibleFrame().topLeft(), picture.topLeft());
         QVERIFY(framedOnScreen(Overview().VisibleFrame()));
 
+        // The window repaints by itself on a scroll and on a zoom.
+        PaintCounter counter;
+        Overview().installEventFilter(&counter);
+        QCoreApplication::processEvents(); // paints already due
+        counter.paints = 0;
         view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 1000);
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kPageDown);
+        QTRY_VERIFY(counter.paints > 0);
         QCOMPARE(Overview().VisibleFrame(), expected());
         QVERIFY(Overview().VisibleFrame().left() > picture.left());
         QVERIFY(framedOnScreen(Overview().VisibleFrame()));
 
         const QSize atZoom1 = Overview().VisibleFrame().size();
+        const int paints = counter.paints;
         QVERIFY(frame->RouteCommand(kCmdZoom2));
+        QTRY_VERIFY(counter.paints > paints);
         QCOMPARE(Overview().VisibleFrame(), expected());
         QVERIFY(std::abs(Overview().VisibleFrame().width() * 2 - atZoom1.width()) <= 2);
         QVERIFY(framedOnScreen(Overview().VisibleFrame()));
