@@ -113,13 +113,15 @@ QRect MapOverview::PixelsOf(const QRect& cells, const QSize& levelSize, const QS
 }
 
 QPoint MapOverview::CellAt(const QPoint& pixel, const QSize& levelSize, const QSize& imageSize) {
+    if (levelSize.isEmpty() || imageSize.isEmpty())
+        return {0, 0};
     const Axis across{levelSize.width(), imageSize.width()};
     const Axis down{levelSize.height(), imageSize.height()};
     return {across.CellAtCentre(std::max(pixel.x(), 0)), down.CellAtCentre(std::max(pixel.y(), 0))};
 }
 
 void MapOverview::Draw(const LevelData& level, QImage& image, const Options& options) const {
-    if (level.width > 0 && level.height > 0)
+    if (!image.isNull() && (!level.isOpen || (level.width > 0 && level.height > 0)))
         Paint(level, image.rect(), image, options);
 }
 
@@ -133,6 +135,11 @@ void MapOverview::Redraw(const LevelData& level, const QRect& cells, QImage& ima
 void MapOverview::Paint(const LevelData& level, const QRect& pixels, QImage& image,
                         const Options& options) const {
     const QSize levelSize(level.width, level.height);
+    if (!level.isOpen) {
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::fill_n(Line(image, y) + pixels.left(), pixels.width(), kWhitePixel);
+        return;
+    }
     if (const int zoom = ZoomOf(levelSize, image.size()); zoom != 0)
         PaintZoom(level, zoom, pixels, image, options);
     else if (image.width() >= level.width && image.height() >= level.height)

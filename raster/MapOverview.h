@@ -41,8 +41,9 @@ public:
         const CellBitmap* marks = nullptr;
     };
 
-    // Draws the map of the open level into all of image (RGB32, at least
-    // 1 x 1). A level without cells leaves the image as it was.
+    // Draws the map of the open level into all of image (RGB32), white
+    // when no level is open, as the map view shows it. A level without
+    // cells or an image without pixels is left as it was.
     void Draw(const LevelData& level, QImage& image, const Options& options) const;
 
     // Draws only the pixels that show a cell of cells (map coordinates),
@@ -53,7 +54,7 @@ public:
     // The pixels of a picture of imageSize that show a cell of cells.
     static QRect PixelsOf(const QRect& cells, const QSize& levelSize, const QSize& imageSize);
     // The cell shown at a pixel of the picture; a pixel outside the picture
-    // gives the nearest cell of the map.
+    // gives the nearest cell of the map, an empty map or picture (0, 0).
     static QPoint CellAt(const QPoint& pixel, const QSize& levelSize, const QSize& imageSize);
     // The zoom (1 to 4) at which the map is imageSize exactly, else 0.
     static int ZoomOf(const QSize& levelSize, const QSize& imageSize);

@@ -178,6 +178,19 @@ private slots:
                  QRect(32, 32, 64, 32));
         QCOMPARE(MapOverview::ZoomOf(QSize(32, 32), QSize(1024, 1024)), 2);
         QCOMPARE(MapOverview::ZoomOf(QSize(32, 32), QSize(1024, 1023)), 0);
+        QCOMPARE(MapOverview::CellAt(QPoint(3, 3), QSize(20, 12), QSize(0, 0)), QPoint(0, 0));
+
+        // Without an open level the picture is white, as the view is.
+        const TileBitmap::Result elements = TileBitmap::ReadElements();
+        QVERIFY(elements);
+        LevelData closed = Level(20, 12);
+        closed.isOpen = false;
+        QImage image(30, 18, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        MapOverview(Tiles(6), elements.row).Draw(closed, image, {});
+        QImage white(30, 18, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QCOMPARE(image, white);
     }
 };
 
