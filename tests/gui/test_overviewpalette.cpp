@@ -68,8 +68,8 @@ class TestOverviewPalette : public EditorSessionTest {
 
     void Open(int width, int height) {
         FileDialogScript files;
-        files.answers = {WriteLevel(session->folder.File(QStringLiteral("level.gvl")), width,
-                                    height)};
+        files.answers = {
+            WriteLevel(session->folder.File(QStringLiteral("level.gvl")), width, height)};
         QVERIFY(frame->RouteCommand(kCmdOpen));
         QVERIFY(view->Document().Level().isOpen);
     }
@@ -280,6 +280,29 @@ private slots:
         QCOMPARE(Overview().WholeDrawings(), wholeDrawings);
     }
 
+    // Marked cells show in the picture until the next edit clears them;
+    // edits without marks never draw it whole.
+    void showsTheMarksUntilTheNextEdit() {
+        Open(40, 30);
+        ShowOverview();
+        const QImage unmarked = Overview().Picture();
+        const int drawings = Overview().WholeDrawings();
+        CellBitmap marks(0, 40, 30);
+        marks.Set(20, 15);
+        view->Document().SetMarks(marks);
+        QVERIFY(Overview().Picture() != unmarked);
+        QCOMPARE(Overview().Picture(), WholeDrawing(*view, unmarked.size()));
+        QCOMPARE(Overview().WholeDrawings(), drawings + 1);
+
+        view->BackgroundPalette().selected = 2;
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->ClientRect().topLeft() + QPoint(8, 8));
+        QVERIFY(view->Document().Marks().empty());
+        QCOMPARE(Overview().Picture(), WholeDrawing(*view, unmarked.size()));
+        QCOMPARE(Overview().WholeDrawings(), drawings + 2);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->ClientRect().topLeft() + QPoint(24, 8));
+        QCOMPARE(Overview().WholeDrawings(), drawings + 2);
+    }
+
     // The frame shows the part of the map in view and follows every scroll
     // and zoom; it is painted over the picture.
     void frameFollowsScrollAndZoom() {
@@ -373,8 +396,7 @@ private slots:
         Overview().resize(400, 200);
         QTRY_COMPARE(Overview().size(), QSize(400, 200));
         QCOMPARE(Overview().PictureRect().height(), 200 - 2 * COverviewPalette::kMargin);
-        QCOMPARE(Overview().Picture(),
-                 WholeDrawing(*view, Overview().PictureRect().size()));
+        QCOMPARE(Overview().Picture(), WholeDrawing(*view, Overview().PictureRect().size()));
     }
 };
 

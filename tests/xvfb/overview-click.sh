@@ -8,35 +8,11 @@ set -euo pipefail
 editor="$(realpath "$1")"
 colourbox="$(realpath "$2")"
 folder="$3"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$1" >&2; cat "$work/editor.log" >&2; exit 1; }
-
-cat >"$work/twmrc" <<'RC'
-RandomPlacement
-UsePPosition "on"
-NoGrabServer
-TitleFont "fixed"
-ResizeFont "fixed"
-MenuFont "fixed"
-IconFont "fixed"
-IconManagerFont "fixed"
-RC
-twm -f "$work/twmrc" >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
 cp "$folder/first-steps.gvl" "$folder/tilemap.bmp" "$work/"
 (cd "$work" && exec env -u QT_QPA_PLATFORM "$editor" first-steps.gvl) >"$work/editor.log" 2>&1 &
 pids+=($!)
 
-shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-    fail "no window \"$1\" was shown"
-}
 frame="$(shown 'CODENAME: Gravel-Rush Level Editor')"
 xdotool windowmove --sync "$frame" 0 120
 focus() {
@@ -46,7 +22,6 @@ focus() {
 
 # Zoom x4 from the View menu by its keys, so that the map is larger than
 # the view and scrolls.
-menus() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
 focus
 before="$(menus)"
 xdotool key alt+v
