@@ -5,11 +5,17 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
+
+// How long a resize must rest before the picture is drawn at the new size;
+// meanwhile the last picture is shown scaled, so that dragging the window's
+// edge over a large level does not draw it whole at every step.
+constexpr int kResizeRestMs = 150;
 
 TileRow RowOf(const TileStrip& strip) {
     return {strip.tiles, strip.tileCount};
@@ -29,6 +35,10 @@ std::int64_t EndPixel(std::int64_t end, std::int64_t extent, std::int64_t pixels
 
 COverviewPalette::COverviewPalette(CLevelView& view)
     : CToolWindow(QStringLiteral("Overview")), levelView(view) {
+    resizeRest = new QTimer(this);
+    resizeRest->setSingleShot(true);
+    resizeRest->setInterval(kResizeRestMs);
+    connect(resizeRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(kMinimumSide, kMinimumSide);
     resize(kInitialSide, kInitialSide);
@@ -162,8 +172,12 @@ void COverviewPalette::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().color(QPalette::Window));
     if (place.isEmpty())
         return;
-    UpdatePicture();
-    painter.drawImage(place.topLeft(), picture);
+    if (resizeRest->isActive() && !picture.isNull() && picture.size() != place.size())
+        painter.drawImage(place, picture);
+    else {
+        UpdatePicture();
+        painter.drawImage(place.topLeft(), picture);
+    }
     const QRect frame = VisibleFrame();
     painter.setPen(QColor::fromRgb(kFrameColour));
     painter.setBrush(Qt::NoBrush);
@@ -172,7 +186,8 @@ void COverviewPalette::paintEvent(QPaintEvent*) {
 
 void COverviewPalette::resizeEvent(QResizeEvent* event) {
     CToolWindow::resizeEvent(event);
-    // The next paint draws the picture at the new size.
+    if (!picture.isNull())
+        resizeRest->start();
     update();
 }
 

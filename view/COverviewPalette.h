@@ -10,6 +10,7 @@
 #include <optional>
 
 class CLevelView;
+class QTimer;
 
 // A floating tool window that shows the whole level of a map view at the
 // window's size, with the part of the map in view framed. A click or a drag
@@ -78,6 +79,8 @@ private:
     // The last picture showed marked cells.
     bool marksDrawn = false;
     bool placed = false;
+    // Runs while a resize rests; the picture is drawn anew when it ends.
+    QTimer* resizeRest = nullptr;
     int wholeDrawings = 0;
     QRect redrawnPixels;
 };

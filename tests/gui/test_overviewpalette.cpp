@@ -393,8 +393,11 @@ private slots:
         ShowOverview();
         QCOMPARE(Overview().Picture(), WholeDrawing(*view, tall.size()));
 
+        // A resize draws the picture anew once it rests, by itself.
+        const int beforeResize = Overview().WholeDrawings();
         Overview().resize(400, 200);
         QTRY_COMPARE(Overview().size(), QSize(400, 200));
+        QTRY_VERIFY(Overview().WholeDrawings() > beforeResize);
         QCOMPARE(Overview().PictureRect().height(), 200 - 2 * COverviewPalette::kMargin);
         QCOMPARE(Overview().Picture(), WholeDrawing(*view, Overview().PictureRect().size()));
     }
