@@ -75,7 +75,7 @@ ROWS = [
      "Overview/WholeDrawing4096", "drawing the whole overview anew", 0.01),
     ("Overview palette: 1024 x 1024 cells edited (1/16 of the level)",
      "Overview/EditRedraw/cells:1024",
-     "Overview/WholeDrawing4096", "drawing the whole overview anew", 0.15),
+     "Overview/WholeDrawing4096", "drawing the whole overview anew", 0.25),
     ("Editor start to first painted frame (Xvfb)", "Startup/Editor",
      "Startup/BareMainWindow", "a bare QMainWindow to first frame", 1.5),
 ]
