@@ -24,10 +24,10 @@ TileRow RowOf(const TileStrip& strip) {
 // Of a picture pixels wide that shows a map extent pixels wide: the picture
 // pixel that shows map pixel at, and the one after the last that shows map
 // pixel end - 1.
-std::int64_t FirstPixel(std::int64_t at, std::int64_t extent, std::int64_t pixels) {
+std::int64_t FrameStart(std::int64_t at, std::int64_t extent, std::int64_t pixels) {
     return at * pixels / extent;
 }
-std::int64_t EndPixel(std::int64_t end, std::int64_t extent, std::int64_t pixels) {
+std::int64_t FrameEnd(std::int64_t end, std::int64_t extent, std::int64_t pixels) {
     return (end * pixels + extent - 1) / extent;
 }
 
@@ -97,10 +97,10 @@ QRect COverviewPalette::VisibleFrame() const {
     const std::int64_t right = std::clamp<std::int64_t>(left + client.width(), left + 1, mapWidth);
     const std::int64_t bottom = std::clamp<std::int64_t>(top + client.height(), top + 1, mapHeight);
     // Every picture pixel that shows a map pixel in view.
-    const QRect pixels(QPoint(int(FirstPixel(left, mapWidth, place.width())),
-                              int(FirstPixel(top, mapHeight, place.height()))),
-                       QPoint(int(EndPixel(right, mapWidth, place.width())) - 1,
-                              int(EndPixel(bottom, mapHeight, place.height())) - 1));
+    const QRect pixels(QPoint(int(FrameStart(left, mapWidth, place.width())),
+                              int(FrameStart(top, mapHeight, place.height()))),
+                       QPoint(int(FrameEnd(right, mapWidth, place.width())) - 1,
+                              int(FrameEnd(bottom, mapHeight, place.height())) - 1));
     return pixels.translated(place.topLeft());
 }
 
