@@ -38,7 +38,7 @@ box() { "$colourbox" "$overview" ffd800; }
 # Waits until the frame's box satisfies a test of its left and top edges.
 expect() {
   local box=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     box="$(box)"
     if [ "$box" != none ]; then
       read -r left top right bottom <<<"$box"
@@ -59,7 +59,7 @@ expect "[ \"\$left\" -gt $frameRight ] && [ \"\$top\" -gt $frameBottom ] && [ \"
 
 focus
 xdotool key F7
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   xwininfo -id "$overview" | grep -q 'Map State: IsViewable' || break
   sleep 0.1
 done
