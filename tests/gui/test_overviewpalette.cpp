@@ -136,6 +136,17 @@ private slots:
         QVERIFY(!fromFrame.isAccepted());
         QVERIFY(Overview().isVisible());
 
+        // F7 works in the overview too, once it is the active window.
+        Overview().activateWindow();
+        QTRY_VERIFY(Overview().isActiveWindow());
+        QTest::keyClick(&Overview(), Qt::Key_F7);
+        QTRY_VERIFY(!Overview().isVisible());
+        QVERIFY(!action->isChecked());
+        frame->activateWindow();
+        QTRY_VERIFY(frame->isActiveWindow());
+        QTest::keyClick(view, Qt::Key_F7);
+        QTRY_VERIFY(Overview().IsShown());
+
         // Minimized by the window manager, it counts as hidden; F7 brings
         // it back.
         Overview().setWindowState(Qt::WindowMinimized);
