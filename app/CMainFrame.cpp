@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -25,6 +26,22 @@ namespace {
 constexpr int kLockKeyIntervalMs = 250;
 // How long a message of the tools (a pick, a paste) stays in the message pane.
 constexpr int kToolMessageMs = 10000;
+
+// The overview button's picture: a map with the part in view framed.
+QIcon OverviewIcon() {
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(1, 1, 14, 13, QColor(70, 130, 70));
+    painter.fillRect(3, 3, 4, 3, QColor(150, 110, 60));
+    painter.fillRect(9, 8, 4, 4, QColor(60, 90, 170));
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 15, 14);
+    painter.setPen(QColor::fromRgb(COverviewPalette::kFrameColour));
+    painter.drawRect(6, 5, 6, 5);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
@@ -47,6 +64,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     CreateStatusBar();
     CreateAccelerators();
     CreateFileKeys();
+    CreateOverview();
     ShowPromptsOfDisabledItems();
 
     // The platform's default size: three quarters of the screen's work area.
@@ -244,6 +262,26 @@ void CMainFrame::CreateAccelerators() {
         const int id = accelerator.id;
         connect(shortcut, &QShortcut::activated, this, [this, id] { RouteCommand(id); });
     }
+}
+
+void CMainFrame::CreateOverview() {
+    overviewAction = new QAction(QStringLiteral("Overview"), this);
+    overviewAction->setObjectName(QStringLiteral("overviewAction"));
+    overviewAction->setCheckable(true);
+    overviewAction->setIcon(OverviewIcon());
+    overviewAction->setShortcut(Qt::Key_F7);
+    overviewAction->setShortcutContext(Qt::WindowShortcut);
+    overviewAction->setToolTip(QStringLiteral("Overview (F7)"));
+    overviewAction->setStatusTip(QStringLiteral("Show or hide the overview of the whole level"));
+    connect(overviewAction, &QAction::triggered, this, [this] { overviewPalette.ToggleShown(); });
+    connect(&overviewPalette, &CToolWindow::visibilityChanged, overviewAction,
+            &QAction::setChecked);
+    // F7 also works while the overview is the active window.
+    overviewPalette.addAction(overviewAction);
+
+    // Its button closes the Tools toolbar, after the layer views.
+    toolsBar->addSeparator();
+    toolsBar->addAction(overviewAction);
 }
 
 void CMainFrame::ShowPromptsOfDisabledItems() {

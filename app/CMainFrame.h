@@ -4,6 +4,7 @@
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
 #include "view/CLevelView.h"
+#include "view/COverviewPalette.h"
 
 #include <QMainWindow>
 
@@ -52,6 +53,9 @@ public:
     // The shared action of a command (menu item and toolbar button), or nullptr.
     QAction* Action(int id) const;
     QToolBar* toolBar() const { return frameToolBar; }
+    // Shows and hides the overview palette (F7), checked while it is shown.
+    QAction* OverviewAction() const { return overviewAction; }
+    COverviewPalette& OverviewPalette() { return overviewPalette; }
     QLabel* Indicator(int id) const;
     // The pane before the lock keys that names the cell under the pointer,
     // or the size "w x h" of a selection or a shape being spanned.
@@ -91,6 +95,8 @@ private:
     // The message pane's text beneath prompts: the hint of the tool at
     // work, else "Ready".
     void UpdateToolHint();
+    // The overview's action, its key and its button on the Tools toolbar.
+    void CreateOverview();
     // Lets the menus highlight disabled items, whose prompts then show too.
     void ShowPromptsOfDisabledItems();
     QAction* CommandAction(int id, const QString& text);
@@ -113,4 +119,7 @@ private:
     int pointerRow = -1;
     std::map<int, QLabel*> indicators;
     QTimer* lockKeyTimer = nullptr;
+    QAction* overviewAction = nullptr;
+    // Made after the view, whose document and scroll bars it follows.
+    COverviewPalette overviewPalette{levelView};
 };

@@ -85,6 +85,11 @@ ROWS = [
      "LevelFile/LoadFresh/side:16384", "loading the level into fresh memory", None),
     ("tesselc render --size 1024 of 4096 x 4096 against Tiled", "Tesselc/RenderSize1024/side:4096",
      "Peer/TmxRasterizerSize1024", "tmxrasterizer --size 1024 of the same map", 0.1),
+    ("Overview palette: one cell edited on 4096 x 4096, redrawn", "Overview/EditRedraw/cells:1",
+     "Overview/WholeDrawing4096", "drawing the whole overview anew", 0.01),
+    ("Overview palette: 1024 x 1024 cells edited (1/16 of the level)",
+     "Overview/EditRedraw/cells:1024",
+     "Overview/WholeDrawing4096", "drawing the whole overview anew", 0.25),
     ("Editor start to first painted frame (Xvfb)", "Startup/Editor",
      "Startup/BareMainWindow", "a bare QMainWindow to first frame", 1.5),
 ]

@@ -184,9 +184,5 @@ void CLevelView::SetShowGrid(bool shown) {
 }
 
 void CLevelView::OnViewPalette(CTilePalette& palette) {
-    // The palette announces the change.
-    if (palette.IsShown())
-        palette.hide();
-    else
-        palette.ShowRestored();
+    palette.ToggleShown();
 }

@@ -129,6 +129,9 @@ public:
     void ZoomAround(const QPoint& client, int steps);
     // Moves one bar by pixels, as far as it accepts.
     void ScrollBy(Qt::Orientation bar, int pixels);
+    // Scrolls so that the map pixel (at the present zoom) is at the centre
+    // of the client area, as far as the bars allow.
+    void CentreOn(qint64 mapX, qint64 mapY);
     void OnViewGrid();
     // Shows a hidden or minimized palette, hides a shown one.
     void OnViewPalette(CTilePalette& palette);
@@ -262,6 +265,12 @@ signals:
     // The pointer moved onto another cell, or off the map (column and row
     // -1).
     void pointerCellChanged(int column, int row);
+    // The part of the map in view may have moved or changed its size: a
+    // scroll, a zoom, a resize, another level.
+    void visibleAreaChanged();
+    // The palettes went above all windows (the map got the focus) or back
+    // into the normal order; other tool windows of the map follow.
+    void palettesTopmostChanged(bool topmost);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

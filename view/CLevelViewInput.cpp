@@ -69,6 +69,7 @@ void CLevelView::focusOutEvent(QFocusEvent* event) {
 void CLevelView::SetPalettesTopmost(bool topmost) {
     foregroundPalette.SetTopmost(topmost);
     backgroundPalette.SetTopmost(topmost);
+    emit palettesTopmostChanged(topmost);
 }
 
 void CLevelView::leaveEvent(QEvent* event) {

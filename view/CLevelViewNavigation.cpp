@@ -57,6 +57,12 @@ void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
     ApplyScrollCode(bar, kThumbPosition, ClampToInt(position + pixels));
 }
 
+void CLevelView::CentreOn(qint64 mapX, qint64 mapY) {
+    const QRect client = ClientRect();
+    ApplyScrollCode(Qt::Horizontal, kThumbPosition, ClampToInt(mapX - client.width() / 2));
+    ApplyScrollCode(Qt::Vertical, kThumbPosition, ClampToInt(mapY - client.height() / 2));
+}
+
 void CLevelView::ZoomAround(const QPoint& client, int steps) {
     if (!document.IsOpen())
         return;
