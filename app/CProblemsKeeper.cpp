@@ -1,6 +1,7 @@
 #include "app/CProblemsKeeper.h"
 
 #include "app/CMainFrame.h"
+#include "app/CToolsToolBar.h"
 #include "services/ResourceIds.h"
 
 #include <QAction>
@@ -23,16 +24,16 @@ CProblemsKeeper::CProblemsKeeper(CMainFrame& mainFrame) : QObject(&mainFrame), f
     toggle->setObjectName(QStringLiteral("problemsAction"));
     toggle->setCheckable(true);
     toggle->setShortcut(Qt::Key_F8);
-    toggle->setShortcutContext(Qt::ApplicationShortcut);
+    toggle->setShortcutContext(Qt::WindowShortcut);
     toggle->setToolTip(QStringLiteral("Problems (F8)"));
     toggle->setStatusTip(QStringLiteral("Show or hide the level's problems"));
     frame.addAction(toggle);
-    connect(toggle, &QAction::triggered, this, [this](bool shown) { palette.setVisible(shown); });
-    // A toolbar of its own, which a toolbar of tools can take in.
-    toolBar = new QToolBar(QStringLiteral("Problems"), &frame);
-    toolBar->setObjectName(QStringLiteral("problemsToolBar"));
+    connect(toggle, &QAction::triggered, this, [this] { palette.ToggleShown(&frame.levelView); });
+    // F8 also works while the palette is the active window.
+    palette.addAction(toggle);
+    // Its button closes the Tools toolbar, after the overview's.
+    toolBar = frame.ToolsBar();
     toolBar->addAction(toggle);
-    frame.addToolBar(Qt::TopToolBarArea, toolBar);
 
     countPane = new QLabel(&frame);
     countPane->setObjectName(QStringLiteral("problemsPane"));
@@ -45,7 +46,7 @@ CProblemsKeeper::CProblemsKeeper(CMainFrame& mainFrame) : QObject(&mainFrame), f
     connect(&document, &LevelDocument::cellsChanged, this, &CProblemsKeeper::Schedule);
     connect(&document, &LevelDocument::textsChanged, this, &CProblemsKeeper::Schedule);
     connect(&document, &LevelDocument::levelReplaced, this, &CProblemsKeeper::Schedule);
-    connect(&palette, &CProblemsPalette::visibilityChanged, this, [this](bool shown) {
+    connect(&palette, &CToolWindow::visibilityChanged, this, [this](bool shown) {
         toggle->setChecked(shown);
         if (shown)
             ShowMarks();

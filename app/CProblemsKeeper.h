@@ -17,8 +17,8 @@ class QToolBar;
 
 // The live list of the level's problems: recomputed kDelayMs after the last
 // edit (on a thread of its own for large levels, so that the map never
-// waits), writing no report; shown in the "Problems" palette (F8 and the
-// button of a toolbar of its own) and counted in the status bar. While the
+// waits), writing no report; shown in the "Problems" palette (F8 and a
+// button at the end of the Tools toolbar) and counted in the status bar. While the
 // palette is shown the red outlines follow the list. Validate and Export
 // show the palette when they find errors; a report they could not write is
 // said in it. Activating a row shows its cell or opens Edit Scripts on its

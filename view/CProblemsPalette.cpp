@@ -7,15 +7,9 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-namespace {
-constexpr Qt::WindowFlags kFlags =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-} // namespace
-
 CProblemsPalette::CProblemsPalette()
-    : QWidget(nullptr, kFlags), note(new QLabel(this)), list(new QListView(this)),
+    : CToolWindow(QStringLiteral("Problems")), note(new QLabel(this)), list(new QListView(this)),
       model(new QStringListModel(this)) {
-    setWindowTitle(QStringLiteral("Problems"));
     setObjectName(QStringLiteral("problemsPalette"));
     note->setWordWrap(true);
     note->hide();
@@ -54,14 +48,4 @@ QString CProblemsPalette::Note() const {
 void CProblemsPalette::ActivateRow(int row) {
     if (row >= 0 && static_cast<std::size_t>(row) < shown.size())
         emit problemActivated(shown[static_cast<std::size_t>(row)]);
-}
-
-void CProblemsPalette::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    emit visibilityChanged(true);
-}
-
-void CProblemsPalette::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    emit visibilityChanged(false);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "check/ProblemList.h"
-
-#include <QWidget>
+#include "view/CToolWindow.h"
 
 #include <vector>
 
@@ -10,11 +9,11 @@ class QLabel;
 class QListView;
 class QStringListModel;
 
-// The floating tool window "Problems": one row per problem of the level
-// check, reading as its line of the report, and above them a note when the
-// report file could not be written. Activating a row (double-click, Enter)
-// asks for its place.
-class CProblemsPalette : public QWidget {
+// The floating tool window "Problems", like the tile palettes: one row per
+// problem of the level check, reading as its line of the report, and above
+// them a note when the report file could not be written. Activating a row
+// (double-click, Enter) asks for its place.
+class CProblemsPalette : public CToolWindow {
     Q_OBJECT
 public:
     CProblemsPalette();
@@ -31,11 +30,6 @@ public:
 
 signals:
     void problemActivated(const Problem& problem);
-    void visibilityChanged(bool visible);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     std::vector<Problem> shown;

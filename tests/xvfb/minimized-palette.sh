@@ -6,16 +6,7 @@
 set -euo pipefail
 editor="$(realpath "$1")"
 folder="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
-start_twm
 (cd "$folder" && exec env -u QT_QPA_PLATFORM "$editor") >"$work/editor.log" 2>&1 &
 pids+=($!)
 
@@ -35,7 +26,6 @@ expect() {
 }
 # View > Foreground Palette, by its keys, in the frame: Alt+V opens the menu,
 # F picks the item once the menu's window is up.
-menus() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
 pick() {
   xdotool mousemove --window "$frame" 200 200
   xdotool windowfocus --sync "$frame"

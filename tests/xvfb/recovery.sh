@@ -7,19 +7,10 @@
 set -euo pipefail
 editor="$(realpath "$1")"
 folder="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
 export XDG_STATE_HOME="$work/state"
 recovery="$XDG_STATE_HOME/tessel/recovery"
 main_title='CODENAME: Gravel-Rush Level Editor'
-
-source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
-start_twm
 cp "$folder/first-steps.gvl" "$work/user.gvl"
 cp "$folder/first-steps.gvl" "$work/original.gvl"
 cp "$folder/tilemap.bmp" "$work/"
@@ -56,15 +47,14 @@ edit() {
 }
 # The level a copy holds: what follows its "level" line.
 level_of() { tail -n +9 "$1"; }
-windows() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
 # Opens a menu by Alt and its letter and waits until its window is up:
 # the editor has then handled every event sent before.
 open_menu() { # frame, letter
   local before
-  before="$(windows)"
+  before="$(menus)"
   xdotool windowfocus --sync "$1"
   xdotool key "alt+$2"
-  for _ in $(seq 300); do [ "$(windows)" -gt "$before" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(menus)" -gt "$before" ] && return 0; sleep 0.1; done
   fail "the menu did not open"
 }
 menu() { # frame, menu letter, item letter

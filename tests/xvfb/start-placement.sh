@@ -8,17 +8,8 @@
 set -euo pipefail
 editor="$(realpath "$1")"
 folder="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_STATE_HOME="$work/state"
-
 source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
-start_twm
+export XDG_STATE_HOME="$work/state"
 
 apart() { # label
   local fg bg

@@ -1,11 +1,23 @@
-# Sourced by the tests that run the editor under twm on the X display of
-# the environment. Needs $work (a scratch folder, whose editor.log is shown
-# on failure) and the array pids (processes to end at exit).
+# Sourced by the tests that run the editor under a real window manager on
+# the X display of the environment: a scratch folder ($work), twm started,
+# everything started ended on exit, and helpers to wait for windows.
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# Starts twm: windows go where they ask to be, and the X server has the
-# fixed font only.
-start_twm() {
-  cat >"$work/twmrc" <<'RC'
+# Ends the test with a message and the editor's output.
+fail() {
+  echo "$1" >&2
+  cat "$work/editor.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Windows go where they ask to be, and the X server has the fixed font only.
+cat >"$work/twmrc" <<'RC'
 RandomPlacement
 UsePPosition "on"
 NoGrabServer
@@ -15,17 +27,18 @@ MenuFont "fixed"
 IconFont "fixed"
 IconManagerFont "fixed"
 RC
-  twm -f "$work/twmrc" >/dev/null 2>&1 &
-  pids+=($!)
-}
+twm -f "$work/twmrc" >/dev/null 2>&1 &
+pids+=($!)
 
-# The id of the shown window of that title, within 90 s (a start under the
-# sanitizers with the suite beside it can take half a minute); fails the test
-# otherwise.
+# The id of the shown window titled $1, waited for: 90 s, as a start under
+# the sanitizers with the suite beside it can take half a minute.
 shown() {
   timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-    { echo "no window \"$1\" was shown" >&2; cat "$work/editor.log" >&2 || true; exit 1; }
+    fail "no window \"$1\" was shown"
 }
+
+# The number of shown windows of the editor (menus included).
+menus() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
 
 # x y width height of a window's frame, decoration included: its ancestor
 # that is a child of the root window.
