@@ -149,13 +149,16 @@ LevelFile::ReadResult Failure(std::string reason) {
 }
 
 // The bytes ran out (or a read failed) where `stillNeeded` more were the
-// least the file could still hold.
-LevelFile::ReadResult ShortFile(const ByteSource& source, std::uint64_t stillNeeded) {
+// least the file could still hold. While the cells are read, that least size
+// is the one of every level of this size and these title and description.
+LevelFile::ReadResult ShortFile(const ByteSource& source, std::uint64_t stillNeeded,
+                                bool sizeKnown = false) {
     if (source.ReadError() != 0)
         return Failure(std::strerror(source.ReadError()));
     LevelFile::ReadResult result =
-        Failure("the file ends after " + std::to_string(source.Size()) + " of " +
-                std::to_string(source.Consumed() + stillNeeded) + " bytes");
+        Failure("the file ends after " + std::to_string(source.Size()) + " bytes; " +
+                (sizeKnown ? "a level of this size" : "it") + " needs at least " +
+                std::to_string(source.Consumed() + stillNeeded));
     result.cutShort = true;
     return result;
 }
@@ -227,7 +230,7 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
         return Failure(OutOfRange("height", height));
     const std::uint64_t cellCount = std::uint64_t(width) * std::uint64_t(height);
     if (source.Remaining() < 2 * cellCount + kAfterTexts)
-        return ShortFile(source, 2 * cellCount + kAfterTexts);
+        return ShortFile(source, 2 * cellCount + kAfterTexts, true);
 
     level.width = width;
     level.height = height;
@@ -236,7 +239,7 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
     CellLayer::FaultInTogether(level.background, level.foreground);
     const std::uint64_t leastTotal = source.Consumed() + 2 * cellCount + kAfterTexts;
     if (!ReadCells(source, cellCount, level))
-        return ShortFile(source, leastTotal - source.Consumed());
+        return ShortFile(source, leastTotal - source.Consumed(), true);
 
     std::uint64_t textsLeft = kMinimumTextBytes; // terminators still to come
     auto readSlots = [&](auto& slots) {

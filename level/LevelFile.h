@@ -31,8 +31,9 @@ constexpr std::uint64_t kLongestFile =
 
 // The outcome of reading a level: the level on success, otherwise why not,
 // in words that can follow a message in parentheses ("No such file or
-// directory", "is a directory", "the file ends after 100 of 2138 bytes",
-// "width 100000 is out of range 0..16384", "out of memory").
+// directory", "is a directory", "the file ends after 100 bytes; a level of
+// this size needs at least 2138", "width 100000 is out of range 0..16384",
+// "out of memory").
 struct ReadResult {
     std::optional<LevelData> level;
     std::string failure;

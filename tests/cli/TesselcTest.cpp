@@ -296,7 +296,7 @@ TEST_F(TesselcCli, ConvertRefusesAndWritesNothing) {
     RunResult unreadable = Run({"convert", "short.gvl", "short.json"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.err, "tesselc: short.gvl: There was an error loading the level! (the "
-                              "file ends after 9 of 66 bytes)\n");
+                              "file ends after 9 bytes; it needs at least 66)\n");
     EXPECT_FALSE(fs::exists(folder / "short.json"));
 
     RunResult unwritable = Run({"convert", "good.gvl", "no/such/good.json"});

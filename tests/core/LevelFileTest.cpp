@@ -257,16 +257,17 @@ TEST(LevelFile, ShortFileSaysHowShort) {
         std::string reason;
     };
     const Case cases[] = {
-        {"", "the file ends after 0 of 66 bytes"},
-        {fresh.substr(0, 10), "the file ends after 10 of 66 bytes"},
-        {fresh.substr(0, 100), "the file ends after 100 of 2138 bytes"},
-        {fresh.substr(0, 2137), "the file ends after 2137 of 2138 bytes"},
+        {"", "the file ends after 0 bytes; it needs at least 66"},
+        {fresh.substr(0, 10), "the file ends after 10 bytes; it needs at least 66"},
+        {fresh.substr(0, 100), "the file ends after 100 bytes; a level of this size needs at least 2138"},
+        {fresh.substr(0, 2137),
+         "the file ends after 2137 bytes; a level of this size needs at least 2138"},
         // Cut inside the first string: it and the 47 texts after it still
         // need their terminators.
         {longText.substr(0, cutInText),
-         "the file ends after " + std::to_string(cutInText) + " of " +
-             std::to_string(cutInText + 48) + " bytes"},
-        {std::string(300, 'x'), "the file ends after 300 of 362 bytes"}, // no title end
+         "the file ends after " + std::to_string(cutInText) + " bytes; it needs at least " +
+             std::to_string(cutInText + 48)},
+        {std::string(300, 'x'), "the file ends after 300 bytes; it needs at least 362"}, // no title end
     };
     for (const auto& c : cases) {
         auto read = LevelFile::Parse(Bytes(c.bytes));
@@ -276,7 +277,7 @@ TEST(LevelFile, ShortFileSaysHowShort) {
     TempFolder folder;
     std::ofstream(folder.File("cut.gvl"), std::ios::binary) << fresh.substr(0, 100);
     EXPECT_EQ(LevelFile::Read(folder.File("cut.gvl")).failure,
-              "the file ends after 100 of 2138 bytes");
+              "the file ends after 100 bytes; a level of this size needs at least 2138");
 }
 
 TEST(LevelFileSave, FailuresLeaveTheOldFileIntactAndNoTemporaryFile) {
