@@ -83,7 +83,8 @@ int ExportCommand::ExportOne(Console& console) {
     const ReportRoute route = RouteOf(logPath, logPrinted, console.outIsTerminal);
 
     const std::string name = inputs.Name(0);
-    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr);
+    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr,
+                       console.errIsTerminal);
     const int status = runner.Run({name}, 1, [&](std::size_t, JobOutput& out) {
         LevelIo::LoadResult loaded = inputs.Load(0, console.in);
         if (!loaded.level) {

@@ -69,7 +69,7 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
     }
     const std::vector<std::string> clashes = NameClashes(inputs);
 
-    OrderedJobs runner(console.out, console.err);
+    OrderedJobs runner(console.out, console.err, nullptr, console.errIsTerminal);
     return runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
         LevelIo::LoadResult loaded = inputs.Load(i, console.in);
         if (!loaded.level) {

@@ -56,7 +56,8 @@ int ValidateCommand::Execute(Console& console) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         names.push_back(inputs.Name(i));
-    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr);
+    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr,
+                       console.errIsTerminal);
     const int status = runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
         LevelIo::LoadResult loaded = inputs.Load(i, console.in);
         if (!loaded.level) {
