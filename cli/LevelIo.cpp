@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <ostream>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,10 @@ std::string ReadDocument(const std::string& path, std::string& bytes, std::strin
     }
     ::close(fd);
     return reason;
+}
+
+std::string WriteFailure(const AtomicFile& file) {
+    return file.error() != 0 ? std::strerror(file.error()) : "the file could not be written";
 }
 
 LoadResult FromDocument(std::string_view text) {
@@ -115,14 +120,34 @@ LoadResult Parse(std::string_view bytes, Format format) {
     }
 }
 
-std::string Serialize(const LevelData& level, Format format) {
-    return format == Format::Json ? LevelJson::Write(level) : LevelFile::Serialize(level);
+void Print(const LevelData& level, Format format, std::ostream& out) {
+    if (format != Format::Json) {
+        const std::string bytes = LevelFile::Serialize(level);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        return;
+    }
+    LevelJson::Write(level, [&](std::string_view piece) {
+        out.write(piece.data(), std::streamsize(piece.size()));
+    });
 }
 
-bool Save(const LevelData& level, const std::string& path, Format format) {
+std::string Save(const LevelData& level, const std::string& path, Format format) {
+    AtomicFile file(path);
+    if (!file.Open())
+        return WriteFailure(file);
     if (format == Format::Json)
-        return AtomicFile::WriteWhole(path, LevelJson::Write(level));
-    return LevelFile::Write(level, path);
+        LevelJson::Write(level, [&](std::string_view piece) { file.Write(piece); });
+    else if (!LevelFile::WriteInto(level, file))
+        return "the level's layers do not match its size";
+    return file.Commit() ? std::string() : WriteFailure(file);
+}
+
+std::string WriteFile(const std::string& path, std::string_view bytes) {
+    AtomicFile file(path);
+    if (!file.Open())
+        return WriteFailure(file);
+    file.Write(bytes);
+    return file.Commit() ? std::string() : WriteFailure(file);
 }
 
 } // namespace LevelIo

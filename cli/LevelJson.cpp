@@ -43,12 +43,22 @@ void AppendNumber(std::string& out, int value) {
     out.append(digits, end);
 }
 
+// What Write has not yet handed on: about this much at a time.
+constexpr std::size_t kPiece = 64 * 1024;
+
+void HandOn(std::string& out, const Pieces& pieces) {
+    pieces(out);
+    out.clear();
+}
+
 void AppendLayer(std::string& out, std::string_view key, const LevelData& level,
-                 const CellLayer& layer, bool last) {
+                 const CellLayer& layer, bool last, const Pieces& pieces) {
     out += "  \"";
     out += key;
     out += "\": [";
     for (int y = 0; y < level.height; ++y) {
+        if (out.size() >= kPiece)
+            HandOn(out, pieces);
         out += y == 0 ? "\n    [" : ",\n    [";
         for (int x = 0; x < level.width; ++x) {
             if (x > 0)
@@ -78,8 +88,15 @@ void AppendTexts(std::string& out, std::string_view key, const std::array<std::s
 } // namespace
 
 std::string Write(const LevelData& level) {
+    std::string document;
+    document.reserve(512 + 8 * std::size_t(level.width) * std::size_t(level.height));
+    Write(level, [&](std::string_view piece) { document += piece; });
+    return document;
+}
+
+void Write(const LevelData& level, const Pieces& pieces) {
     std::string out;
-    out.reserve(512 + 8 * std::size_t(level.width) * std::size_t(level.height));
+    out.reserve(2 * kPiece);
     out += "{\n  \"format\": ";
     out += json(kFormat).dump();
     out += ",\n  \"version\": ";
@@ -97,12 +114,12 @@ std::string Write(const LevelData& level) {
     out += ",\n  \"height\": ";
     AppendNumber(out, level.height);
     out += ",\n";
-    AppendLayer(out, "background", level, level.background, false);
-    AppendLayer(out, "foreground", level, level.foreground, false);
+    AppendLayer(out, "background", level, level.background, false, pieces);
+    AppendLayer(out, "foreground", level, level.foreground, false, pieces);
     AppendTexts(out, "strings", level.strings, false);
     AppendTexts(out, "scripts", level.scripts, true);
     out += "}\n";
-    return out;
+    HandOn(out, pieces);
 }
 
 ReadResult Read(std::string_view text) {

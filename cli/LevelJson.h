@@ -3,6 +3,7 @@
 #include "level/LevelData.h"
 #include "level/LevelFile.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ static_assert(kMaxDocumentSize >= kLargestDocument + (std::size_t(500) << 20));
 // The document for a level, one map row per line, ending with a line feed.
 // The layers must be allocated to width x height.
 std::string Write(const LevelData& level);
+
+// The same document handed on in pieces of about 64 KiB, in order, so that
+// it is never held whole.
+using Pieces = std::function<void(std::string_view piece)>;
+void Write(const LevelData& level, const Pieces& pieces);
 
 struct ReadResult {
     std::optional<LevelData> level; // set on success only

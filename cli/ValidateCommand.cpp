@@ -72,8 +72,11 @@ int ValidateCommand::Execute(Console& console) {
         output.Message(LevelErrorsMessage(names[i], logPath));
         return int(kLevelErrors);
     });
-    // A report that cannot be written leaves the outcome of the check as it is.
-    if (reportFile && reportFile->started() && !reportFile->Commit())
-        console.Message(logPath + ": The report could not be written.");
+    // A report that cannot be written fails the run; the check's own
+    // messages stand as they are.
+    if (reportFile && reportFile->started() && !reportFile->Commit()) {
+        console.Message(reportFile->Problem());
+        return kFailure;
+    }
     return status;
 }

@@ -363,4 +363,11 @@ bool Write(const LevelData& level, const std::string& path, FileOps& ops) {
     return file.Commit();
 }
 
+bool WriteInto(const LevelData& level, AtomicFile& file) {
+    if (!LayersMatch(level))
+        return false;
+    EmitLevel(level, file);
+    return true;
+}
+
 } // namespace LevelFile

@@ -11,6 +11,8 @@
 // The .gvl level file. The reader builds a fresh LevelData and hands it over
 // only when the whole file was read; the writer never destroys the file
 // already on disk (see AtomicFile).
+class AtomicFile;
+
 namespace LevelFile {
 
 // Largest width or height a file may declare.
@@ -66,5 +68,10 @@ std::string Serialize(const LevelData& level);
 
 // Writes the level to path; false on any failure, with the old file intact.
 bool Write(const LevelData& level, const std::string& path, FileOps& ops = FileOps::Default());
+
+// Writes the level's bytes into a file already opened, which the caller
+// commits. False, with nothing written, when the layers do not match the
+// level's size.
+bool WriteInto(const LevelData& level, AtomicFile& file);
 
 } // namespace LevelFile

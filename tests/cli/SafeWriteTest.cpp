@@ -56,7 +56,7 @@ TEST(TesselcSafeWrite, TheFileSizeLimitFailsTheSave) {
         run = RunTesselc(folder.path, {"convert", "big.gvl", "out.json"});
     }
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "tesselc: out.json: There was an error saving the level!\n");
+    EXPECT_EQ(run.err, "tesselc: out.json: There was an error saving the level! (File too large)\n");
     EXPECT_EQ(folder.Entries(), (Names{"big.gvl", "out.gvl"}));
 }
 

@@ -77,13 +77,23 @@ TEST_F(TesselcMemory, ALevelTooLargeForMemoryIsAFailedLoad) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"big.gvl", "small.gvl"}));
 }
 
-TEST_F(TesselcMemory, RunningOutAfterTheLoadFailsTheCommand) {
-    // Room for the level, not for its JSON document (some 3 bytes a cell).
+// The JSON document goes out piece by piece: room for the level's cells and
+// a little more is enough to write one of some 3 bytes a cell, to a file
+// and to standard output.
+TEST_F(TesselcMemory, ConvertToJsonNeedsLittleMoreThanTheCells) {
     RunResult r = Run({"convert", "big.gvl", "big.json"}, limit + 20 * kMiB);
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tesselc: out of memory\n");
-    EXPECT_FALSE(fs::exists(folder / "big.json"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(fs::file_size(folder / "big.json"), 40 * kMiB);
+    RunOptions options;
+    options.addressSpace = limit + 20 * kMiB;
+    options.outputTo = (folder / "printed.json").string();
+    RunResult printed = RunTesselc(folder.path, {"convert", "big.gvl", "-"}, options);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(fs::file_size(folder / "printed.json"), fs::file_size(folder / "big.json"));
+    // Read back without a limit, the document is the level.
+    ASSERT_EQ(RunTesselc(folder.path, {"convert", "big.json", "back.gvl"}).status, 0);
+    EXPECT_EQ(ReadAll(folder / "back.gvl"), ReadAll(folder / "big.gvl"));
 }
 
 // Input that never ends, or a document file longer than any level's, is
