@@ -8,8 +8,11 @@
 #include "check/Exporter.h"
 #include "check/SourceText.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +43,18 @@ std::vector<std::string> NameClashes(const LevelInputs& inputs) {
     return clashes;
 }
 
+// Why folder cannot take the exports, or "": the kernel's reason when it
+// cannot be reached (a loop of links, a folder that may not be searched).
+std::string FolderProblem(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT ? "No such folder." : std::string("The folder cannot be used. (") +
+                                                         std::strerror(errno) + ")";
+    if (!S_ISDIR(info.st_mode))
+        return "The folder cannot be used. (Not a directory)";
+    return {};
+}
+
 } // namespace
 
 int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigned jobs,
@@ -52,9 +67,8 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
         console.Usage(problem, "export");
         return kFailure;
     }
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        console.Message(folder + ": No such folder.");
+    if (std::string refused = FolderProblem(folder); !refused.empty()) {
+        console.Message(folder + ": " + refused);
         return kFailure;
     }
     std::vector<std::string> targets;
