@@ -126,6 +126,10 @@ ReadResult Read(std::string_view text) {
     return LevelJsonReader::Read(text);
 }
 
+ReadResult ReadPieces(const ReadFunction& read, std::size_t knownSize) {
+    return LevelJsonReader::Read(read, kMaxDocumentSize, knownSize);
+}
+
 std::string SizeProblem(std::uint64_t bytes, bool moreFollowed) {
     if (bytes <= kMaxDocumentSize && !moreFollowed)
         return {};

@@ -63,6 +63,13 @@ struct ReadResult {
 // document, and memory never beyond what the largest level needs.
 ReadResult Read(std::string_view text);
 
+// The same on a document read piece by piece, which is never held whole:
+// read fills up to size bytes and gives their count, 0 at the end. A text
+// is refused as soon as it passes what its field keeps, and the document
+// past kMaxDocumentSize. knownSize: the document's size when known, else 0.
+using ReadFunction = std::function<std::size_t(char* into, std::size_t size)>;
+ReadResult ReadPieces(const ReadFunction& read, std::size_t knownSize);
+
 // Why Read refuses a document of that many bytes unparsed, or "" when it is
 // not too long. moreFollowed: reading stopped there and the input went on.
 std::string SizeProblem(std::uint64_t bytes, bool moreFollowed = false);

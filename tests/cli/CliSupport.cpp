@@ -76,6 +76,13 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
     std::string feed = options.input;
     while (options.repeatInput && !feed.empty() && feed.size() < 64 * 1024)
         feed += feed;
+    for (std::size_t done = 0; child > 0 && done < options.inputFirst.size();) {
+        const ssize_t written =
+            ::write(input[1], options.inputFirst.data() + done, options.inputFirst.size() - done);
+        if (written <= 0)
+            break;
+        done += std::size_t(written);
+    }
     do {
         std::size_t done = 0;
         while (child > 0 && done < feed.size()) {

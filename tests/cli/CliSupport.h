@@ -22,6 +22,7 @@ struct RunResult {
 struct RunOptions {
     std::string input;        // fed to standard input through a pipe
     bool repeatInput = false; // input fed again and again until tesselc stops reading
+    std::string inputFirst;   // fed once before input
     std::string inputFrom;    // a file standard input is opened on instead
     std::string outputTo;     // a file standard output is opened on instead of captured
     rlim_t addressSpace = 0;  // RLIMIT_AS of the process when not 0

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <unistd.h>
 
 using CliSupport::RunOptions;
@@ -136,4 +137,70 @@ TEST_F(TesselcMemory, EndlessInputIsReadOnlyAsFarAsALevelReaches) {
             EXPECT_NE(r.out.find("Size: 0 x 0\n"), std::string::npos) << r.out;
         }
     }
+}
+
+namespace {
+
+// A document whose one field is stretched: head, then count copies of
+// piece, then tail.
+void WriteStretched(const fs::path& path, const std::string& head, const std::string& piece,
+                    std::size_t count, const std::string& tail) {
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    const std::string block = [&] {
+        std::string b;
+        for (std::size_t i = 0; i < 4096; ++i)
+            b += piece;
+        return b;
+    }();
+    for (std::size_t done = 0; done < count; done += 4096)
+        out << (count - done >= 4096 ? block : block.substr(0, (count - done) * piece.size()));
+    out << tail;
+}
+
+} // namespace
+
+// What a document holds costs memory only as far as a level keeps it: a
+// text is refused once it passes its field's limit, a row once it passes
+// the widest map; neither is held whole, from a file or from an endless
+// standard input.
+TEST_F(TesselcMemory, DocumentsCostOnlyWhatALevelKeeps) {
+    LevelData one;
+    one.AllocateLayers(1, 1);
+    const std::string valid = LevelJson::Write(one);
+    const std::string title = "\"title\": \"";
+    const std::string background = "\"background\": [";
+    const std::size_t atTitle = valid.find(title) + title.size();
+    const std::size_t atBackground = valid.find(background) + background.size();
+    // A title of 64 MiB, and a first row of 50 million cells (100 MB).
+    WriteStretched(folder / "title.json", valid.substr(0, atTitle), "x", 64 * kMiB,
+                   valid.substr(atTitle));
+    WriteStretched(folder / "row.json", valid.substr(0, atBackground) + "\n    [", "0, ",
+                   50'000'000, "0]" + valid.substr(valid.find("]", atBackground) + 1));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"info", "title.json"},
+         "tesselc: title.json: title: more than 99 characters, but a level keeps at most 99\n"},
+        {{"validate", "row.json"},
+         "tesselc: row.json: background[0]: expected 1 cells, found 50000001\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Run(c.arguments, limit);
+        EXPECT_EQ(r.signal, 0) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.arguments);
+    }
+
+    // A title that never ends is refused at its 100th character.
+    RunOptions endless;
+    endless.addressSpace = limit;
+    endless.inputFirst = valid.substr(0, atTitle);
+    endless.input = "endless title ";
+    endless.repeatInput = true;
+    RunResult r = RunTesselc(folder.path, {"info", "--from", "json", "-"}, endless);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tesselc: <stdin>: title: more than 99 characters, but a level keeps at most "
+                     "99\n");
 }
