@@ -346,6 +346,24 @@ ReadResult Read(const std::string& path) {
     return result;
 }
 
+std::optional<DeclaredSize> ReadDeclaredSize(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<DeclaredSize> size;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        ByteSource source(fd, std::uint64_t(info.st_size));
+        std::uint8_t fixed[12];
+        std::string text;
+        if (source.ReadBytes(fixed, 4) && source.ReadText(text, kTitleLimit) &&
+            source.ReadText(text, kTextLimit) && source.ReadBytes(fixed, 12))
+            size = DeclaredSize{LittleEndian32(fixed + 4), LittleEndian32(fixed + 8)};
+    }
+    ::close(fd);
+    return size;
+}
+
 std::string Serialize(const LevelData& level) {
     StringSink sink;
     if (LayersMatch(level))

@@ -63,6 +63,16 @@ ReadResult Read(const std::string& path);
 // The same on bytes already in memory.
 ReadResult Parse(std::span<const std::uint8_t> bytes);
 
+// The width and height the level file at path declares, read from its first
+// bytes alone (before the cells), so that a caller can refuse a size before
+// the cells are read. Nothing when the file cannot be read that far or is
+// not a regular file; Read then says why.
+struct DeclaredSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+std::optional<DeclaredSize> ReadDeclaredSize(const std::string& path);
+
 // The file's bytes for a level.
 std::string Serialize(const LevelData& level);
 

@@ -2,6 +2,7 @@
 
 #include "level/LevelData.h"
 
+#include <cstdint>
 #include <string>
 
 // What render hands the picture module. The module draws with Qt Gui and is
@@ -32,6 +33,15 @@ struct PictureResult {
 };
 
 using DrawPictureFunction = void (*)(const PictureJob&, PictureResult&);
+
+// The longest side of a picture render draws, in pixels (the map picture's
+// own bound), and the pixels a cell takes at zoom 1.
+inline constexpr std::int64_t kLongestPictureSide = 16384;
+inline constexpr std::int64_t kCellPixels = 16;
+
+// Why the picture of a map of that size is not drawn at zoom, as the module
+// says it; "" when it is drawn.
+std::string PictureSizeProblem(std::int64_t width, std::int64_t height, int zoom);
 
 inline constexpr const char* kDrawPictureSymbol = "TesselcDrawPicture";
 inline constexpr const char* kPictureModuleName = "tesselc-picture.so";

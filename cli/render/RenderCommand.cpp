@@ -5,6 +5,7 @@
 #include "LevelInputs.h"
 #include "PictureModule.h"
 #include "level/AtomicFile.h"
+#include "level/LevelFile.h"
 
 #include <cstring>
 #include <filesystem>
@@ -74,6 +75,19 @@ int RenderCommand::Execute(Console& console) {
     }
 
     const std::string name = inputs.Name(0);
+    // A level file declares its size before its cells: a picture too large
+    // to draw is refused before they are read.
+    if (!inputs.IsStandardInput(0) && inputs.FormatOf(0) == LevelIo::Format::LevelFile) {
+        const auto size = LevelFile::ReadDeclaredSize(level);
+        const std::string problem =
+            size && size->width > 0 && size->height > 0
+                ? PictureSizeProblem(size->width, size->height, zoom)
+                : std::string();
+        if (!problem.empty()) {
+            console.Message(name + ": " + problem);
+            return kFailure;
+        }
+    }
     LevelIo::LoadResult loaded = inputs.Load(0, console.in);
     if (!loaded.level) {
         console.Message(name + ": " + loaded.error);

@@ -204,3 +204,25 @@ TEST_F(TesselcMemory, DocumentsCostOnlyWhatALevelKeeps) {
     EXPECT_EQ(r.err, "tesselc: <stdin>: title: more than 99 characters, but a level keeps at most "
                      "99\n");
 }
+
+// render refuses a picture too large to draw from the level file's size,
+// before its cells are read: here 512 MiB of them, far beyond the limit.
+TEST_F(TesselcMemory, RenderRefusesALargeMapBeforeReadingItsCells) {
+    LevelData header;
+    header.AllocateLayers(0, 0);
+    std::string bytes = LevelFile::Serialize(header);
+    const std::size_t sizeAt = bytes.size() - 48 - 8; // before the texts' terminators
+    const std::uint8_t side[4] = {0x00, 0x40, 0x00, 0x00}; // 16384
+    bytes.replace(sizeAt, 4, reinterpret_cast<const char*>(side), 4);
+    bytes.replace(sizeAt + 4, 4, reinterpret_cast<const char*>(side), 4);
+    bytes.resize(sizeAt + 8);
+    WriteAll((folder / "huge.gvl").string(), bytes);
+    // The cells and texts as zeros, without taking the disk's room.
+    fs::resize_file(folder / "huge.gvl", bytes.size() + 2 * 16384ull * 16384ull + 48);
+    RunResult r = Run({"render", "huge.gvl", "-o", "huge.png"}, limit);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tesselc: huge.gvl: the picture would be 262144 x 262144 pixels; at most "
+                     "16384 on a side are drawn\n");
+    EXPECT_FALSE(fs::exists(folder / "huge.png"));
+}
