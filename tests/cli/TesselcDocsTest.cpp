@@ -153,6 +153,46 @@ TEST(TesselcDocs, HelpAndManualPagesListTheSameOptions) {
 #endif
 }
 
+// File names with spaces complete as one word each, with bash-completion
+// loaded (its _filedir) and without it.
+TEST(TesselcDocs, CompletionKeepsFileNamesWhole) {
+    TempFolder here;
+    for (const char* name : {"my level.gvl", "my level.json", "other.gvl", "tiles a.BMP"})
+        WriteAll(here.File(name), "");
+    std::filesystem::create_directory(here / "out dir");
+    const fs::path completion = kSource / "cli/completion/tesselc";
+    const fs::path library = "/usr/share/bash-completion/bash_completion";
+    const struct {
+        std::string words;
+        std::string expected; // one reply a line
+    } cases[] = {
+        {"tesselc validate my", "my level.gvl\nmy level.json\n"},
+        {"tesselc export -o my", "my level.gvl\nmy level.json\n"},
+        {"tesselc export -d ou", "out dir\n"},
+        {"tesselc render x.gvl --tilemap t", "tiles a.BMP\n"},
+        {"tesselc info --j", "--json\n"},
+        {"tesselc con", "convert\n"},
+    };
+    for (bool withLibrary : {false, true}) {
+        if (withLibrary && !fs::exists(library)) {
+            std::cout << "[   NOTE   ] bash-completion is not installed, not tried\n";
+            continue;
+        }
+        for (const auto& c : cases) {
+            const std::string script =
+                "cd " + Quoted(here.path.string()) + " && " +
+                (withLibrary ? "source " + Quoted(library.string()) + "; " : std::string()) +
+                "source " + Quoted(completion.string()) + "; COMP_WORDS=(" + c.words +
+                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=" + Quoted(c.words) +
+                "; COMP_POINT=${#COMP_LINE}; _tesselc; printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
+            bool ok = false;
+            const std::string replies = Shell("bash -c " + Quoted(script), ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(replies, c.expected) << c.words << (withLibrary ? " with bash-completion" : "");
+        }
+    }
+}
+
 TEST(TesselcDocs, ManualPagesRender) {
     bool ok = false;
     Shell("command -v groff >/dev/null", ok);
