@@ -39,30 +39,57 @@ frame="$(shown 'CODENAME: Gravel-Rush Level Editor')"
 # Away from the palette at the top left, so that the pointer stays on the frame.
 xdotool windowmove --sync "$frame" 420 260
 
-state() { xprop -id "$palette" WM_STATE | sed -n 's/.*window state: //p'; }
-expect() {
-  for _ in $(seq 100); do
-    [ "$(state)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "the palette is $(state), not $1" >&2; cat "$work/editor.log" >&2
+fail() {
+  echo "$*" >&2
+  cat "$work/editor.log" >&2
   exit 1
 }
-# View > Foreground Palette, by its keys, in the frame: Alt+V opens the menu,
-# F picks the item once the menu's window is up.
-menus() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
+# Waits until a command succeeds, trying it again at once after each change
+# it may be waiting for; fails after 30 s.
+until_true() {
+  local what="$1"
+  shift
+  local deadline=$((SECONDS + 30))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what did not happen within 30 s"
+    sleep 0.02
+  done
+}
+# Waits for the palette's WM_STATE to become $1, by the property's change
+# events: xprop -spy prints the state now and at every change.
+expect() {
+  local line
+  coproc SPY { exec xprop -spy -id "$palette" WM_STATE; }
+  while IFS= read -r -t 30 line <&"${SPY[0]}"; do
+    if [[ $line == *"window state: $1" ]]; then
+      kill "$SPY_PID" 2>/dev/null || true
+      wait "$SPY_PID" 2>/dev/null || true
+      return 0
+    fi
+  done
+  kill "$SPY_PID" 2>/dev/null || true
+  fail "the palette is $(xprop -id "$palette" WM_STATE | sed -n 's/.*window state: //p'), not $1"
+}
+# View > Foreground Palette, by its keys, in the frame: Alt+V opens the menu
+# once the frame has the focus, F picks the item once the menu's window is
+# up, and the menu's window goes again.
+visible() { xdotool search --onlyvisible --class tessel 2>/dev/null | sort; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$frame" ]; }
+# The menu: a window of the editor's that is shown now and was not before.
+menu_shown() {
+  menu="$(comm -13 <(echo "$before") <(visible) | head -n 1)"
+  [ -n "$menu" ]
+}
+menu_gone() { ! xwininfo -id "$menu" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 pick() {
   xdotool mousemove --window "$frame" 200 200
   xdotool windowfocus --sync "$frame"
-  sleep 0.2
-  local before
-  before="$(menus)"
+  until_true "the focus on the frame" focused
+  before="$(visible)"
   xdotool key alt+v
-  for _ in $(seq 50); do
-    [ "$(menus)" -gt "$before" ] && break
-    sleep 0.1
-  done
+  until_true "the View menu" menu_shown
   xdotool key f
+  until_true "the View menu's close" menu_gone
 }
 
 expect Normal
@@ -70,7 +97,7 @@ xdotool windowminimize --sync "$palette"
 expect Iconic
 pick
 expect Normal
-xwininfo -id "$palette" | grep -q 'Map State: IsViewable'
+xwininfo -id "$palette" | grep -q 'Map State: IsViewable' || fail "the palette is not viewable"
 pick
 expect Withdrawn
 pick
