@@ -24,9 +24,9 @@ bool IsOctalDigit(char c) {
 
 // Words an exported object may not be named: the keywords and alternative
 // tokens of C++20; typeof, a keyword of the GNU dialects; linux, unix and
-// i386, which the GNU dialects predefine as macros (i386 on 32-bit x86); std, the standard library's
-// namespace; the two names the file itself uses; and main, which no
-// variable at namespace scope may take. Sorted for the binary search.
+// i386, which the GNU dialects predefine as macros (i386 on 32-bit x86); std, the standard
+// library's namespace; the two names the file itself uses; and main, which no variable at namespace
+// scope may take. Sorted for the binary search.
 // clang-format off
 constexpr std::array<std::string_view, 100> kReservedWords{
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
@@ -192,8 +192,8 @@ std::string CommentText(std::string_view text, CommentEnd end) {
     // A backslash at the end of the line, or "??/" (its trigraph), would
     // continue the comment onto the next line.
     const std::size_t last = out.find_last_not_of(' ');
-    if (last != std::string::npos &&
-        (out[last] == '\\' || (out[last] == '/' && last >= 2 && out.compare(last - 2, 2, "??") == 0)))
+    if (last != std::string::npos && (out[last] == '\\' || (out[last] == '/' && last >= 2 &&
+                                                            out.compare(last - 2, 2, "??") == 0)))
         out[last] = ' ';
     return out;
 }

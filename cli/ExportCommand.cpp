@@ -97,7 +97,7 @@ int ExportCommand::ExportOne(Console& console) {
     plan.target = CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
     // The level_head object is named after the source file; printed, after
     // the level.
-    plan.bareName = !plan.sourcePrinted        ? fs::path(plan.target).filename().string()
+    plan.bareName = !plan.sourcePrinted         ? fs::path(plan.target).filename().string()
                     : inputs.IsStandardInput(0) ? std::string("level.cpp")
                                                 : SourceNameFor(levels[0]);
     plan.logPath = CommandDefinition::WasGiven(logOption) && !plan.logPrinted ? log : std::string();
@@ -116,9 +116,8 @@ int ExportCommand::ExportOne(Console& console) {
     return RunExport(inputs, plan, console);
 }
 
-std::optional<std::string> ExportCommand::WriteSource(const LevelData& level,
-                                                      const OneExport& plan, Console& console,
-                                                      JobOutput& out) {
+std::optional<std::string> ExportCommand::WriteSource(const LevelData& level, const OneExport& plan,
+                                                      Console& console, JobOutput& out) {
     const std::optional<std::string> source = ExportSource(level, plan.bareName);
     if (!source)
         return plan.target + ": There was an error exporting the level.";

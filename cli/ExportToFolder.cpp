@@ -48,8 +48,9 @@ std::vector<std::string> NameClashes(const LevelInputs& inputs) {
 std::string FolderProblem(const std::string& folder) {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0)
-        return errno == ENOENT ? "No such folder." : std::string("The folder cannot be used. (") +
-                                                         std::strerror(errno) + ")";
+        return errno == ENOENT
+                   ? "No such folder."
+                   : std::string("The folder cannot be used. (") + std::strerror(errno) + ")";
     if (!S_ISDIR(info.st_mode))
         return "The folder cannot be used. (Not a directory)";
     return {};

@@ -83,11 +83,10 @@ void GuardedJsonInput::Observe(char c) {
     }
     if (characters > place.limit && refusal.empty()) {
         const std::string most = std::to_string(place.limit);
-        Refuse(place.field.empty()
-                   ? PlaceText(line, column) + ": a text of more than " + most +
-                         " characters, longer than any a level keeps"
-                   : place.field + ": more than " + most + " characters, but a level keeps at most " +
-                         most);
+        Refuse(place.field.empty() ? PlaceText(line, column) + ": a text of more than " + most +
+                                         " characters, longer than any a level keeps"
+                                   : place.field + ": more than " + most +
+                                         " characters, but a level keeps at most " + most);
     }
 }
 

@@ -60,7 +60,6 @@ std::size_t CharacterNumber(std::string_view utf8, std::size_t offset) {
     return count;
 }
 
-
 } // namespace
 
 LevelJson::ReadResult LevelJsonReader::Read(std::string_view text) {
@@ -283,11 +282,11 @@ LevelJsonReader::Text LevelJsonReader::TextOf(const Value& value, std::size_t li
         text.value = "character " + std::to_string(CharacterNumber(utf8, encoded.offset)) + " (" +
                      codePoint + ") is not in windows-1252";
     } else if (const std::size_t nul = encoded.bytes.find('\0'); nul != std::string::npos) {
-        text.value = "character " + std::to_string(nul + 1) +
-                     " is U+0000, which a level text cannot hold";
+        text.value =
+            "character " + std::to_string(nul + 1) + " is U+0000, which a level text cannot hold";
     } else if (encoded.bytes.size() > limit) {
-        text.value = std::to_string(encoded.bytes.size()) + " characters, but a level keeps at most " +
-                     std::to_string(limit);
+        text.value = std::to_string(encoded.bytes.size()) +
+                     " characters, but a level keeps at most " + std::to_string(limit);
     } else {
         text.kind = Text::Kind::Kept;
         text.value = std::move(encoded.bytes);
@@ -342,8 +341,7 @@ bool LevelJsonReader::FieldArray() {
         // when the rest of the document can hold them.
         const auto most = std::int64_t(kMaxKept);
         if (width.isInteger && height.isInteger && InRange(width.value, 0, most) &&
-            InRange(height.value, 0, most) &&
-            std::size_t(width.value * height.value) <= size / 4)
+            InRange(height.value, 0, most) && std::size_t(width.value * height.value) <= size / 4)
             layer.cells.reserve(std::size_t(width.value * height.value));
         return true;
     }
@@ -385,7 +383,8 @@ void LevelJsonReader::Cell(const Value* value) {
     const std::size_t x = row.cells++;
     if (x >= kMaxKept)
         return;
-    const bool isByte = value && value->kind == Value::Kind::Integer && InRange(value->integer, 0, 255);
+    const bool isByte =
+        value && value->kind == Value::Kind::Integer && InRange(value->integer, 0, 255);
     if (!isByte && !layer->firstBadCell)
         layer->firstBadCell.emplace(layer->rows - 1, x);
     layer->cells.push_back(isByte ? std::uint8_t(value->integer) : 0);
@@ -396,8 +395,7 @@ bool LevelJsonReader::Refuse(const std::string& where, const std::string& why) {
     return false;
 }
 
-bool LevelJsonReader::CheckByte(const Number& number, const std::string& where,
-                                std::uint8_t& out) {
+bool LevelJsonReader::CheckByte(const Number& number, const std::string& where, std::uint8_t& out) {
     if (!number.isInteger || !InRange(number.value, 0, 255))
         return Refuse(where, "expected an integer 0..255");
     out = std::uint8_t(number.value);

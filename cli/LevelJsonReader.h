@@ -109,8 +109,7 @@ private:
     bool CheckText(const Text& text, const std::string& where, std::string& out);
     bool CheckCount(bool isArray, std::size_t count, const std::string& where, std::size_t expected,
                     const std::string& what);
-    bool CheckLayer(Layer& layer, const std::string& where, const LevelData& level,
-                    CellLayer& out);
+    bool CheckLayer(Layer& layer, const std::string& where, const LevelData& level, CellLayer& out);
     template <std::size_t N>
     bool CheckTexts(const List<N, Text>& list, const std::string& where,
                     std::array<std::string, N>& out);
@@ -119,7 +118,7 @@ private:
     std::size_t depth = 0;
     std::size_t skipFrom = 0; // the depth a skipped value opened at
     bool skipping = false;
-    int field = -1; // the key whose value is being read
+    int field = -1;         // the key whose value is being read
     bool expectKey = false; // the document's next string is a key
     bool notAnObject = false;
     std::array<bool, 11> seen{};

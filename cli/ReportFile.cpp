@@ -41,7 +41,8 @@ bool ReportFile::Commit() {
 
 std::string ReportFile::Problem() const {
     std::string problem = filePath + ": The report could not be written. (" +
-                          (file.error() != 0 ? std::strerror(file.error()) : "unknown reason") + ")";
+                          (file.error() != 0 ? std::strerror(file.error()) : "unknown reason") +
+                          ")";
     if (olderEmptied)
         problem += " The older report in it was removed.";
     return problem;

@@ -65,7 +65,8 @@ public:
     // Hands over up to count bytes already read ahead (for bytes in memory:
     // all of them), without copying, and consumes them.
     std::span<const std::uint8_t> TakeBuffered(std::uint64_t count) {
-        const std::size_t take = std::size_t(std::min<std::uint64_t>(count, std::uint64_t(end - cursor)));
+        const std::size_t take =
+            std::size_t(std::min<std::uint64_t>(count, std::uint64_t(end - cursor)));
         const std::span<const std::uint8_t> bytes(cursor, take);
         cursor += take;
         return bytes;

@@ -79,10 +79,9 @@ int RenderCommand::Execute(Console& console) {
     // to draw is refused before they are read.
     if (!inputs.IsStandardInput(0) && inputs.FormatOf(0) == LevelIo::Format::LevelFile) {
         const auto size = LevelFile::ReadDeclaredSize(level);
-        const std::string problem =
-            size && size->width > 0 && size->height > 0
-                ? PictureSizeProblem(size->width, size->height, zoom)
-                : std::string();
+        const std::string problem = size && size->width > 0 && size->height > 0
+                                        ? PictureSizeProblem(size->width, size->height, zoom)
+                                        : std::string();
         if (!problem.empty()) {
             console.Message(name + ": " + problem);
             return kFailure;

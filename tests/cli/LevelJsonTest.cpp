@@ -189,8 +189,9 @@ TEST(LevelJson, RefusesAnythingAfterTheDocumentA00ByteIncluded) {
     } cases[] = {
         {valid + nul, "parse error at line 68, column 1: syntax error while parsing value - "
                       "unexpected 00 byte; expected end of input"},
-        {valid + nul + "{\"more\": 1}", "parse error at line 68, column 1: syntax error while "
-                                        "parsing value - unexpected 00 byte; expected end of input"},
+        {valid + nul + "{\"more\": 1}",
+         "parse error at line 68, column 1: syntax error while "
+         "parsing value - unexpected 00 byte; expected end of input"},
         {valid + "  " + nul, "parse error at line 68, column 3: syntax error while parsing value - "
                              "unexpected 00 byte; expected end of input"},
         {inside, "parse error at line 67, column 1: syntax error while parsing object - "
@@ -228,8 +229,8 @@ TEST(LevelJson, RefusesADocumentLongerThanAnyLevelsBeforeReadingIt) {
     }
 
     const std::size_t size = LevelJson::kMaxDocumentSize + 1;
-    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+    void* pages =
+        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(pages, MAP_FAILED);
     const LevelJson::ReadResult read =
         LevelJson::Read(std::string_view(static_cast<const char*>(pages), size));

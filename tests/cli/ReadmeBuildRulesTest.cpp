@@ -121,8 +121,9 @@ TEST(ReadmeBuildRules, CMakeExportsEveryLevelUnderItsOwnName) {
                  "add_executable(game main.cpp)\ntarget_link_libraries(game levels)\n");
     WriteAll(game.File("main.cpp"), kProgram);
     const std::string out =
-        Shell(game.path, "cmake -S . -B build -G Ninja >/dev/null && cmake --build build -j4 && "
-                         "./build/game",
+        Shell(game.path,
+              "cmake -S . -B build -G Ninja >/dev/null && cmake --build build -j4 && "
+              "./build/game",
               ok);
     EXPECT_TRUE(ok) << out;
 }

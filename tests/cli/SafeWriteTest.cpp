@@ -56,7 +56,8 @@ TEST(TesselcSafeWrite, TheFileSizeLimitFailsTheSave) {
         run = RunTesselc(folder.path, {"convert", "big.gvl", "out.json"});
     }
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "tesselc: out.json: There was an error saving the level! (File too large)\n");
+    EXPECT_EQ(run.err,
+              "tesselc: out.json: There was an error saving the level! (File too large)\n");
     EXPECT_EQ(folder.Entries(), (Names{"big.gvl", "out.gvl"}));
 }
 
@@ -67,8 +68,9 @@ TEST(TesselcSafeWrite, DevicesAndFifosAreWrittenThrough) {
     const std::string fifo = folder.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     RunResult exported;
-    const std::string received = ReadFifoAround(
-        fifo, [&] { exported = RunTesselc(folder.path, {"export", "good.gvl", "-o", "pipe"}); });
+    const std::string received = ReadFifoAround(fifo, [&] {
+        exported = RunTesselc(folder.path, {"export", "good.gvl", "-o", "pipe"});
+    });
     EXPECT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(received.rfind("//\n// pipe\n", 0), 0u) << received.substr(0, 100);
     struct stat info {};

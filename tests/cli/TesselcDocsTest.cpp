@@ -134,8 +134,8 @@ TEST(TesselcDocs, HelpAndManualPagesListTheSameOptions) {
                 << "tesselc " << command << ": the page names " << option;
     }
     TempFolder here;
-    const std::set<std::string> own = OptionsIn(
-        Section(RunTesselc(here.path, {"--help"}).out, "Options:", "Commands:"));
+    const std::set<std::string> own =
+        OptionsIn(Section(RunTesselc(here.path, {"--help"}).out, "Options:", "Commands:"));
     EXPECT_EQ(OptionsIn(Section(page, ".SH SYNOPSIS", ".SH DESCRIPTION")).count("--version"), 1u);
     for (const std::string& option : own)
         EXPECT_NE(page.find(option), std::string::npos) << "tesselc " << option;
@@ -188,7 +188,8 @@ TEST(TesselcDocs, CompletionKeepsFileNamesWhole) {
             bool ok = false;
             const std::string replies = Shell("bash -c " + Quoted(script), ok);
             EXPECT_TRUE(ok);
-            EXPECT_EQ(replies, c.expected) << c.words << (withLibrary ? " with bash-completion" : "");
+            EXPECT_EQ(replies, c.expected)
+                << c.words << (withLibrary ? " with bash-completion" : "");
         }
     }
 }

@@ -211,7 +211,7 @@ TEST_F(TesselcMemory, RenderRefusesALargeMapBeforeReadingItsCells) {
     LevelData header;
     header.AllocateLayers(0, 0);
     std::string bytes = LevelFile::Serialize(header);
-    const std::size_t sizeAt = bytes.size() - 48 - 8; // before the texts' terminators
+    const std::size_t sizeAt = bytes.size() - 48 - 8;      // before the texts' terminators
     const std::uint8_t side[4] = {0x00, 0x40, 0x00, 0x00}; // 16384
     bytes.replace(sizeAt, 4, reinterpret_cast<const char*>(side), 4);
     bytes.replace(sizeAt + 4, 4, reinterpret_cast<const char*>(side), 4);

@@ -132,7 +132,8 @@ TEST_F(TesselcTerminal, CharactersAreShownAsTheLocaleAllows) {
         RunResult info = RunOnTerminal(folder.path, {"info", "cafe.gvl"}, options);
         EXPECT_EQ(info.status, 0) << c.locale << info.err;
         EXPECT_NE(info.out.find("Title: " + c.title + "\r\n"), std::string::npos)
-            << c.locale << "\n" << info.out;
+            << c.locale << "\n"
+            << info.out;
         EXPECT_TRUE(OnlyText(info.out, ascii)) << c.locale;
 
         RunResult json = RunOnTerminal(folder.path, {"info", "--json", "cafe.gvl"}, options);
@@ -142,9 +143,11 @@ TEST_F(TesselcTerminal, CharactersAreShownAsTheLocaleAllows) {
                   "Caf\xC3\xA9 \xE2\x82\xAC\x7F\xE2\x80\xA6")
             << c.locale;
 
-        RunResult report = RunOnTerminal(folder.path, {"validate", "--log", "-", "cafe.gvl"}, options);
+        RunResult report =
+            RunOnTerminal(folder.path, {"validate", "--log", "-", "cafe.gvl"}, options);
         EXPECT_NE(report.out.find("Validation of \"" + c.title + "\":\r\n"), std::string::npos)
-            << c.locale << "\n" << report.out;
+            << c.locale << "\n"
+            << report.out;
     }
 }
 
@@ -152,7 +155,8 @@ TEST_F(TesselcTerminal, CharactersAreShownAsTheLocaleAllows) {
 // report's headings escaped; in a pipe, a name's line feed still cannot
 // split its message.
 TEST_F(TesselcTerminal, NamesAndEchoedBytesAreEscaped) {
-    const std::string hostile = "a\x1B]0;owned\x07\nb\x9B" "2J";
+    const std::string hostile = "a\x1B]0;owned\x07\nb\x9B"
+                                "2J";
     const std::string shown = "a\\u001B]0;owned\\u0007\\u000Ab\\x9B2J";
     ASSERT_TRUE(LevelFile::Write(level, (folder / (hostile + ".gvl")).string()));
     WriteAll((folder / "bad.json").string(), "{\"title\": \"ok\xFF\x1B[2J\"}");
@@ -166,8 +170,8 @@ TEST_F(TesselcTerminal, NamesAndEchoedBytesAreEscaped) {
         << missing.out;
     EXPECT_TRUE(OnlyText(missing.out, false)) << missing.out;
 
-    RunResult headings = RunOnTerminal(
-        folder.path, {"validate", hostile + ".gvl", hostile + ".gvl"}, options);
+    RunResult headings =
+        RunOnTerminal(folder.path, {"validate", hostile + ".gvl", hostile + ".gvl"}, options);
     EXPECT_NE(headings.out.find("==> " + shown + ".gvl <==\r\n"), std::string::npos)
         << headings.out;
     EXPECT_TRUE(OnlyText(headings.out, false)) << headings.out;
@@ -181,7 +185,8 @@ TEST_F(TesselcTerminal, NamesAndEchoedBytesAreEscaped) {
     RunResult piped = RunTesselc(folder.path, {"validate", hostile + ".json", "nothing.gvl"});
     EXPECT_EQ(piped.status, 2);
     EXPECT_EQ(std::count(piped.err.begin(), piped.err.end(), '\n'), 2) << piped.err;
-    EXPECT_NE(piped.err.find("tesselc: a\\u001B]0;owned\\u0007\\u000Ab\x9B" "2J.json: "),
+    EXPECT_NE(piped.err.find("tesselc: a\\u001B]0;owned\\u0007\\u000Ab\x9B"
+                             "2J.json: "),
               std::string::npos)
         << piped.err;
 }

@@ -59,8 +59,7 @@ TEST_F(TesselcUsage, MistakesAreNamedBeforeAnythingIsWritten) {
         {{"export", "good.gvl", "-o", "x.cpp", "--log", "x.cpp"},
          UsageError("x.cpp: the report and the source cannot be the same file", "export")},
         {{"export", "good.gvl", "-o", "x.cpp", "--log", "./sub/../x.cpp"},
-         UsageError("./sub/../x.cpp: the report and the source cannot be the same file",
-                    "export")},
+         UsageError("./sub/../x.cpp: the report and the source cannot be the same file", "export")},
         {{"export", "good.gvl", "--log", "good.cpp"},
          UsageError("good.cpp: the report and the source cannot be the same file", "export")},
     };

@@ -180,7 +180,8 @@ std::string WithTrigraphsReplaced(std::string text) {
     static const std::string from = "=/'()!<>-";
     static const std::string to = "#\\^[]|{}~";
     for (std::size_t at = 0; (at = text.find("??", at)) != std::string::npos;) {
-        const std::size_t which = at + 2 < text.size() ? from.find(text[at + 2]) : std::string::npos;
+        const std::size_t which =
+            at + 2 < text.size() ? from.find(text[at + 2]) : std::string::npos;
         if (which == std::string::npos) {
             ++at;
             continue;
@@ -510,9 +511,12 @@ const std::pair<std::string, std::string> kTypedEscapes[] = {
     {"\\'\\?\\t\\a\\b\\f\\v\\r", "'?\t\a\b\f\v\r"},
     {"\\xe9\\351\\xfF", "\xe9\xe9\xff"},
     {"\\x41Bad", "ABad"},
-    {"\\x041", "\x04" "1"},
+    {"\\x041", "\x04"
+               "1"},
     {"\\400\\777", "\\400\\777"},
-    {"\\3777\\7\\78", "\xff" "7\a\a" "8"},
+    {"\\3777\\7\\78", "\xff"
+                      "7\a\a"
+                      "8"},
     {"\\x4\r1\\1\r2\\x4\xe9\\\r1", "A\n\x04\xe9\x01"},
     {"\\?\?=\\?\\?/", "?\?=?\?/"},
     {"\\0 ends the game's text", std::string("\0 ends the game's text", 22)},
@@ -520,11 +524,25 @@ const std::pair<std::string, std::string> kTypedEscapes[] = {
 
 // Bare file names, each giving a different object name.
 const std::string kHostileNames[] = {
-    "Evil\nint name_injected;.cpp", "x\"y*/z.cpp", "int.cpp",     "main.cpp",
-    "u16.cpp",                     "level_head.cpp", "trailing\\", "//.cpp",
-    "\xc3\xa9t\xc3\xa9 \\\".cpp",     "std.cpp",        "linux.cpp",   "Unix.cpp",
-    "typeof.cpp",  "i386.cpp",     "__linux.cpp",    "__amd64_.cpp", "__x86_64__.cpp",
-    "end?\?/",                      "rich.cpp",
+    "Evil\nint name_injected;.cpp",
+    "x\"y*/z.cpp",
+    "int.cpp",
+    "main.cpp",
+    "u16.cpp",
+    "level_head.cpp",
+    "trailing\\",
+    "//.cpp",
+    "\xc3\xa9t\xc3\xa9 \\\".cpp",
+    "std.cpp",
+    "linux.cpp",
+    "Unix.cpp",
+    "typeof.cpp",
+    "i386.cpp",
+    "__linux.cpp",
+    "__amd64_.cpp",
+    "__x86_64__.cpp",
+    "end?\?/",
+    "rich.cpp",
 };
 
 LevelData HostileLevel() {
@@ -598,12 +616,13 @@ TEST(Exporter, HostileExportsCompileInEveryModeAndHoldTheTypedBytes) {
     std::string program = "#include \"levels/all.cpp\"\n#include <cstdio>\n#include <cstring>\n";
     for (std::size_t i = 1; i < literals.size(); ++i)
         program += "static const char text" + std::to_string(i) + "[] = " + literals[i] + ";\n";
-    program += "static void Print(const char* field, const char* text, std::size_t size) {\n"
-               "    for (std::size_t i = 0; i < size; ++i)\n"
-               "        std::printf(\"%02x\", unsigned(static_cast<unsigned char>(text[i])));\n"
-               "    std::printf(std::strcmp(field, text) == 0 ? \"\\n\" : \" (field differs)\\n\");\n"
-               "}\n"
-               "int main() {\n";
+    program +=
+        "static void Print(const char* field, const char* text, std::size_t size) {\n"
+        "    for (std::size_t i = 0; i < size; ++i)\n"
+        "        std::printf(\"%02x\", unsigned(static_cast<unsigned char>(text[i])));\n"
+        "    std::printf(std::strcmp(field, text) == 0 ? \"\\n\" : \" (field differs)\\n\");\n"
+        "}\n"
+        "int main() {\n";
     for (std::size_t i = 1; i < literals.size(); ++i) {
         const std::string field = i == 1   ? identifier + ".title"
                                   : i == 2 ? identifier + ".description"

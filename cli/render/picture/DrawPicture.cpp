@@ -94,7 +94,8 @@ std::optional<TileRow> BackgroundTiles(const PictureJob& job, std::string& messa
     }
     std::error_code ec;
     if (job.output != "-" && fs::equivalent(job.output, path, ec)) {
-        message = job.output + ": is the same file as the tile map " + path + "; nothing was written";
+        message =
+            job.output + ": is the same file as the tile map " + path + "; nothing was written";
         return std::nullopt;
     }
     TileBitmap::Result read =
