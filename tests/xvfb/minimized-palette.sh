@@ -55,21 +55,24 @@ until_true() {
     sleep 0.02
   done
 }
-# Waits for the palette's WM_STATE to become $1, by the property's change
-# events: xprop -spy prints the state now and at every change.
-expect() {
-  local line
+# Whether the palette's WM_STATE becomes $1 within $2 seconds, by the
+# property's change events: xprop -spy prints the state now and at every
+# change.
+reaches() {
+  local line found=1
   coproc SPY { exec xprop -spy -id "$palette" WM_STATE; }
-  while IFS= read -r -t 30 line <&"${SPY[0]}"; do
+  while IFS= read -r -t "$2" line <&"${SPY[0]}"; do
     if [[ $line == *"window state: $1" ]]; then
-      kill "$SPY_PID" 2>/dev/null || true
-      wait "$SPY_PID" 2>/dev/null || true
-      return 0
+      found=0
+      break
     fi
   done
   kill "$SPY_PID" 2>/dev/null || true
-  fail "the palette is $(xprop -id "$palette" WM_STATE | sed -n 's/.*window state: //p'), not $1"
+  wait "$SPY_PID" 2>/dev/null || true
+  return $found
 }
+state_now() { xprop -id "$palette" WM_STATE | sed -n 's/.*window state: //p'; }
+expect() { reaches "$1" 30 || fail "the palette is $(state_now), not $1"; }
 # View > Foreground Palette, by its keys, in the frame: Alt+V opens the menu
 # once the frame has the focus, F picks the item once the menu's window is
 # up, and the menu's window goes again.
@@ -80,7 +83,7 @@ menu_shown() {
   menu="$(comm -13 <(echo "$before") <(visible) | head -n 1)"
   [ -n "$menu" ]
 }
-menu_gone() { ! xwininfo -id "$menu" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+menu_gone() { [[ "$(xwininfo -id "$menu" 2>/dev/null)" != *"Map State: IsViewable"* ]]; }
 pick() {
   xdotool mousemove --window "$frame" 200 200
   xdotool windowfocus --sync "$frame"
@@ -92,14 +95,26 @@ pick() {
   until_true "the View menu's close" menu_gone
 }
 
+# Picks the item until the palette is in state $1. A key that reaches the
+# frame before the menu has taken the keyboard goes to the menu bar instead
+# of the item (and may open another menu): that pick is undone and made
+# again, at most three times. An item that does nothing fails all three.
+toggle() {
+  local attempt
+  for attempt in 1 2 3; do
+    pick
+    reaches "$1" 5 && return 0
+    echo "pick $attempt of the View item left the palette $(state_now); picking again" >&2
+    xdotool key Escape Escape
+  done
+  fail "the palette is $(state_now), not $1, after three picks of its View item"
+}
+
 expect Normal
 xdotool windowminimize --sync "$palette"
 expect Iconic
-pick
-expect Normal
-xwininfo -id "$palette" | grep -q 'Map State: IsViewable' || fail "the palette is not viewable"
-pick
-expect Withdrawn
-pick
-expect Normal
+toggle Normal
+[[ "$(xwininfo -id "$palette")" == *"Map State: IsViewable"* ]] || fail "the palette is not viewable"
+toggle Withdrawn
+toggle Normal
 echo "the minimized palette came back by its View item"
