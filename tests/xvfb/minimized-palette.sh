@@ -44,14 +44,13 @@ fail() {
   cat "$work/editor.log" >&2
   exit 1
 }
-# Waits until a command succeeds, trying it again at once after each change
-# it may be waiting for; fails after 30 s.
-until_true() {
-  local what="$1"
+# Whether a command succeeds within $1 seconds, tried again at once after
+# each failure.
+within() {
+  local deadline=$((SECONDS + $1))
   shift
-  local deadline=$((SECONDS + 30))
   until "$@"; do
-    ((SECONDS < deadline)) || fail "$what did not happen within 30 s"
+    ((SECONDS < deadline)) || return 1
     sleep 0.02
   done
 }
@@ -87,23 +86,23 @@ menu_gone() { [[ "$(xwininfo -id "$menu" 2>/dev/null)" != *"Map State: IsViewabl
 pick() {
   xdotool mousemove --window "$frame" 200 200
   xdotool windowfocus --sync "$frame"
-  until_true "the focus on the frame" focused
+  within 30 focused || fail "the frame did not get the focus within 30 s"
   before="$(visible)"
   xdotool key alt+v
-  until_true "the View menu" menu_shown
+  within 10 menu_shown || return 1
   xdotool key f
-  until_true "the View menu's close" menu_gone
+  within 10 menu_gone
 }
 
 # Picks the item until the palette is in state $1. A key that reaches the
 # frame before the menu has taken the keyboard goes to the menu bar instead
-# of the item (and may open another menu): that pick is undone and made
-# again, at most three times. An item that does nothing fails all three.
+# of the item (and may open another menu, or close the one open): that pick
+# is undone and made again, at most three times. An item that does nothing
+# fails all three.
 toggle() {
   local attempt
   for attempt in 1 2 3; do
-    pick
-    reaches "$1" 5 && return 0
+    pick && reaches "$1" 5 && return 0
     echo "pick $attempt of the View item left the palette $(state_now); picking again" >&2
     xdotool key Escape Escape
   done
