@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -100,9 +101,13 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
             return int(kFailure);
         }
         const std::string bareName = SourceNameFor(inputs.Path(i));
-        if (ExportLevel(*loaded.level, targets[i], bareName))
+        const std::optional<std::string> source = ExportSource(*loaded.level, bareName);
+        const std::string reason =
+            source ? LevelIo::WriteFile(targets[i], *source) : std::string();
+        if (source && reason.empty())
             return int(kSuccess);
-        output.Message(targets[i] + ": There was an error exporting the level.");
+        output.Message(targets[i] + ": There was an error exporting the level." +
+                       (reason.empty() ? std::string() : " (" + reason + ")"));
         return int(kFailure);
     });
 }

@@ -91,3 +91,18 @@ TEST_F(TesselcUsage, AFolderThatCannotBeUsedSaysWhy) {
         EXPECT_EQ(r.err, c.err) << c.folder;
     }
 }
+
+// A source that cannot be written is named with the system's reason, in a
+// folder as for one level.
+TEST_F(TesselcUsage, AnExportThatCannotBeWrittenSaysWhy) {
+    fs::create_directories(folder / "out/good.cpp");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"export", "-d", "out", "good.gvl"},
+          {"export", "good.gvl", "-o", "out/good.cpp"}}) {
+        RunResult r = Run(arguments);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(arguments);
+        EXPECT_EQ(r.err, "tesselc: out/good.cpp: There was an error exporting the level. (Is a "
+                         "directory)\n")
+            << testing::PrintToString(arguments);
+    }
+}
