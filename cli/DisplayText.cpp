@@ -33,43 +33,6 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
     out += escape;
 }
 
-// The length of the well-formed UTF-8 sequence at text[at] and its code
-// point; 0 when the bytes there are not one.
-std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& c) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-    return c < least || c > 0x10FFFF || surrogate ? 0 : length;
-}
-
 bool KeptInLayout(char32_t c, bool keepLayout) {
     return keepLayout && (c == '\n' || c == '\t');
 }
@@ -80,7 +43,7 @@ std::string ControlsEscaped(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, i, c);
+        const std::size_t length = Windows1252::DecodeUtf8(text, i, c);
         if (length > 0 && IsControl(c)) {
             AppendEscape(out, c);
             i += length - 1;
@@ -124,7 +87,7 @@ std::string ForTerminal(std::string_view utf8, bool keepLayout) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         char32_t c = 0;
-        const std::size_t length = DecodeUtf8(utf8, i, c);
+        const std::size_t length = Windows1252::DecodeUtf8(utf8, i, c);
         if (length == 0) {
             AppendByteEscape(out, static_cast<unsigned char>(utf8[i]));
             continue;
