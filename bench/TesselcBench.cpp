@@ -2,6 +2,7 @@
 #include "check/Exporter.h"
 #include "cli/Console.h"
 #include "cli/ExportToFolder.h"
+#include "cli/LevelIo.h"
 #include "cli/Tesselc.h"
 #include "level/LevelFile.h"
 
@@ -188,6 +189,66 @@ BENCHMARK_CAPTURE(ValidateLevels, cores, std::vector<std::string>{})
 BENCHMARK_CAPTURE(ValidateLevels, one, std::vector<std::string>{"-j", "1"})
     ->Name("Tesselc/Validate1000OneJob")
     ->UseRealTime();
+
+// A 4096 x 4096 level of every tile and of items and numbers, with one
+// player start and three bots in its last columns, so that the search for
+// starts must look at every cell. Written once into the shared folder.
+const std::string& InfoLevelFile() {
+    static const std::string path = [] {
+        const std::string file = (BenchLevels::Folder() / "info-4096.gvl").string();
+        if (std::filesystem::exists(file))
+            return file;
+        LevelData level = BenchLevels::FullLevel(BenchLevels::kLargeSide, BenchLevels::kLargeSide, 7);
+        for (int x = 0; x < level.width; ++x)
+            for (int y = 0; y < level.height; ++y) {
+                std::uint8_t& f = level.foreground[x][y];
+                if ((f >= 1 && f <= 4) || (f >= 16 && f <= 31))
+                    f = std::uint8_t(5 + f % 10);
+            }
+        const int last = level.width - 1;
+        level.background[last][10] = level.background[last - 1][20] = 0;
+        level.background[last - 2][30] = level.background[last - 3][40] = 0;
+        level.foreground[last][10] = 1;
+        level.foreground[last - 1][20] = 16;
+        level.foreground[last - 2][30] = 21;
+        level.foreground[last - 3][40] = 31;
+        const std::string bytes = LevelFile::Serialize(level);
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return file;
+    }();
+    return path;
+}
+
+// "tesselc info" of that level, in process.
+void InfoOfLargeLevel(benchmark::State& state) {
+    const std::vector<std::string> arguments = {"info", InfoLevelFile()};
+    for (auto _ : state) {
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        Console console(in, out, err, false);
+        if (Tesselc::Run(arguments, console, Tesselc::CoreCommands()) != 0 ||
+            out.str().find("Bot starts: 3") == std::string::npos) {
+            state.SkipWithError(("info failed: " + err.str() + out.str()).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(InfoOfLargeLevel)->Name("Tesselc/Info4096")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Baseline: the load that info starts with.
+void LoadLargeLevel(benchmark::State& state) {
+    const std::string& file = InfoLevelFile();
+    for (auto _ : state) {
+        LevelIo::LoadResult loaded = LevelIo::Load(file, LevelIo::Format::LevelFile);
+        if (!loaded.level) {
+            state.SkipWithError("cannot load the level");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.level->background.data());
+    }
+}
+BENCHMARK(LoadLargeLevel)->Name("Baseline/LoadForInfo4096")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Baseline: reading the same files, one after another, as the editor does.
 void ReadLevels(benchmark::State& state) {

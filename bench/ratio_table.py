@@ -74,6 +74,8 @@ ROWS = [
      "writing the same sources atomically (write, fsync, rename), as many threads", 1.5),
     ("Processor time of export -d, 10,000 levels over 1,000", "Tesselc/ExportFolder/levels:10000#cpu",
      "Tesselc/ExportFolder/levels:1000#cpu", "the same for 1,000 levels", 12),
+    ("tesselc info of a 4096 x 4096 level", "Tesselc/Info4096", "Baseline/LoadForInfo4096",
+     "loading the same level", 3),
     ("tesselc validate of 1,000 small levels, -j 1", "Tesselc/Validate1000OneJob",
      "Baseline/ReadLevels1000", "reading the same files", None),
     ("Validate 4096 x 4096, every cell invalid, into valid.log", "Check/ValidateInvalid4096",
