@@ -21,6 +21,7 @@ import sys
 # every benchmark whose name starts with what precedes it (the seeds of one
 # row), their times in a round taken together by their median.
 MEMSET = "memset of the same bytes"
+FRESH_READ = "512 KiB reads into two fresh blocks allocated and faulted in as the layers are"
 ROWS = [
     ("Flood fill, 4096 x 4096 open region", "FloodFill/Open/side:4096",
      "Baseline/MemsetLayer/side:4096", MEMSET, 8),
@@ -40,9 +41,9 @@ ROWS = [
     ("Flood fill, 16384 x 16384 open region", "FloodFill/Open/side:16384",
      "Baseline/MemsetLayer/side:16384", MEMSET, 4),
     ("Load of a 4096 x 4096 level into fresh memory", "LevelFile/LoadFresh/side:4096",
-     "Baseline/ReadFileAligned/side:4096", "aligned 512 KiB reads into a touched buffer", 3),
+     "Baseline/ReadFileFreshLayers/side:4096", FRESH_READ, 3),
     ("Load of a 16384 x 16384 level into fresh memory", "LevelFile/LoadFresh/side:16384",
-     "Baseline/ReadFileAligned/side:16384", "aligned 512 KiB reads into a touched buffer", 3),
+     "Baseline/ReadFileFreshLayers/side:16384", FRESH_READ, 3),
     ("Reading the 16384 x 16384 file into a fresh buffer (reference)",
      "Reference/ReadFileFresh/side:16384",
      "Baseline/ReadFileAligned/side:16384", "aligned 512 KiB reads into a touched buffer", None),
@@ -51,9 +52,9 @@ ROWS = [
     ("Repaint 1920 x 1080, zoom 1, grid on", "View/Repaint1920x1080/zoom:1",
      "Baseline/FillRect1920x1080", "one fillRect of the same image", 6),
     ("Repaint 1920 x 1080, zoom 2, grid on", "View/Repaint1920x1080/zoom:2",
-     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 2.5),
     ("Repaint 1920 x 1080, zoom 3, grid on", "View/Repaint1920x1080/zoom:3",
-     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 2.5),
     ("Repaint 1920 x 1080, zoom 4, grid on", "View/Repaint1920x1080/zoom:4",
      "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
     ("Repaint 1920 x 1080, zoom 1, flushed to the window (Xvfb)", "Flush/Repaint1920x1080",
