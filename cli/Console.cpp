@@ -11,8 +11,9 @@ Console::Console(std::istream& input, std::ostream& output, std::ostream& errors
                  bool outputIsTerminal)
     : in(input), out(output), err(errors), outIsTerminal(outputIsTerminal) {}
 
-// Each message goes out in one write, so that the lines of tesselc runs
-// sharing one standard error (make -j) do not mix within a line.
+// Each message goes out at once, in one write of whole lines with what
+// waited before it, so that the lines of tesselc runs sharing one standard
+// error (make -j) do not mix within a line.
 void Console::Message(std::string_view message) {
     std::string line = "tesselc: ";
     line += message;
@@ -31,6 +32,7 @@ void Console::Usage(std::string_view message, std::string_view command) {
 }
 
 bool Console::FinishOutput() {
+    err.flush();
     out.flush();
     if (out.good())
         return true;
