@@ -69,8 +69,8 @@ void RegionSweep::Run(int column, int row) {
             WorkOnWholeColumn(x);
             continue;
         }
-        const std::uint32_t index = work.back();
-        work.pop_back();
+        const std::uint32_t index = work.front();
+        work.pop_front();
         const Word entry = std::exchange(entries[index], 0);
         WorkOnTile(int(index % std::uint32_t(tiles)), int(index / std::uint32_t(tiles)), entry);
     }
@@ -141,11 +141,15 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
     m[0] = m[count + 1] = 0;
     r[0] = x0 > 0 ? ReachedWord(x0 - 1, w) : 0;
     r[count + 1] = x0 + count < columns ? ReachedWord(x0 + count, w) : 0;
-    for (int i = 0; i < count; ++i) {
-        m[i + 1] = maskRow[i];
-        r[i + 1] = reachedRow[i];
-        ext[i + 1] = (below ? below[i] >> 63 : 0) | (above ? above[i] << 63 : 0);
-    }
+    std::copy(maskRow, maskRow + count, m + 1);
+    std::copy(reachedRow, reachedRow + count, r + 1);
+    std::fill(ext + 1, ext + count + 1, Word(0));
+    if (below)
+        for (int i = 0; i < count; ++i)
+            ext[i + 1] = below[i] >> 63;
+    if (above)
+        for (int i = 0; i < count; ++i)
+            ext[i + 1] |= above[i] << 63;
     for (Word f = fullHere; f != 0; f &= f - 1) {
         const int c = std::countr_zero(f) + 1;
         m[c] = one;
@@ -161,12 +165,14 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
 
     // Bit i stands for column i + 1.
     Word dirty = entry & inTile;
+    Word grown = seed != 0 ? Word(1) << (seedColumn - x0) : 0;
     auto step = [&](int i) {
         const int c = i + 1;
         const Word s = m[c] & ~r[c] & (r[c - 1] | r[c + 1] | ext[c]);
         if (s == 0)
             return;
         r[c] |= FillRuns(m[c], s);
+        grown |= Word(1) << i;
         dirty |= ((Word(1) << i) << 1 | (Word(1) << i) >> 1) & inTile;
     };
     for (bool rightwards = true; dirty != 0; rightwards = !rightwards) {
@@ -204,10 +210,14 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
     };
     const Word gainedLeft = r[1] & ~before(0);
     const Word gainedRight = r[count] & ~before(count - 1);
-    Word gainedAny = 0, upward = 0, downward = 0;
-    for (int i = 0; i < count; ++i) {
+    // Only the columns that grew can have gained.
+    const Word gainedAny = grown;
+    if (gainedAny == 0)
+        return;
+    Word upward = 0, downward = 0;
+    for (Word g = grown; g != 0; g &= g - 1) {
+        const int i = std::countr_zero(g);
         const Word gained = r[i + 1] & ~before(i);
-        gainedAny |= Word(gained != 0) << i;
         if ((fullHere >> i & 1) == 0)
             row[i] = r[i + 1];
         if (maskAbove)
@@ -215,8 +225,6 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
         if (maskBelow)
             downward |= ((gained & 1) & (maskBelow[i] & ~below[i]) >> 63) << i;
     }
-    if (gainedAny == 0)
-        return;
     // A full column's bits are never written: a reached one is whole.
     for (Word f = fullHere & gainedAny; f != 0; f &= f - 1) {
         const int x = x0 + std::countr_zero(f);

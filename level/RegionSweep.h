@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -83,7 +84,7 @@ private:
     std::vector<Word> entries;  // per tile, its columns to grow; queued when not 0
     std::vector<Word> ones;     // a column of set bits
     std::vector<Word> scratch;  // one column
-    std::vector<std::uint32_t> work; // word * tiles + tile
+    std::deque<std::uint32_t> work; // word * tiles + tile
     std::vector<int> wholeColumns;   // whole columns whose neighbours wait
     int first = 0;
     int last = -1;
