@@ -96,6 +96,17 @@ void Stream(benchmark::State& state, bool tesselc, Into into) {
     const std::string target = (BenchLevels::Folder() / "report-copy.txt").string();
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     for (auto _ : state) {
+        // Both sides start alike: no old target to truncate and no dirty
+        // pages of an earlier benchmark's writes for the system to throttle
+        // this one's writes behind.
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        if (const int folder = ::open(BenchLevels::Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folder >= 0) {
+            ::syncfs(folder);
+            ::close(folder);
+        }
+        state.ResumeTiming();
         std::vector<std::string> words =
             tesselc ? ValidateWords()
                     : std::vector<std::string>{"/bin/dd", "if=" + reference, "bs=64k", "status=none"};

@@ -2,8 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
+
+namespace {
+
+// What a pipe may hold once output is long: 1 MiB, the most an unprivileged
+// process may ask for by default.
+constexpr int kPipeSize = 1024 * 1024;
+// Blocks that may wait for the writer: 512 KiB.
+constexpr std::size_t kQueuedBlocks = 8;
+
+} // namespace
 
 DescriptorBuffer::DescriptorBuffer(int descriptor, std::size_t size)
     : fd(descriptor), buffer(size) {
@@ -47,48 +58,81 @@ bool DescriptorBuffer::WriteOut(const char* bytes, std::size_t count) {
 }
 
 void DescriptorBuffer::WaitForWriter(std::unique_lock<std::mutex>& guard) {
-    changed.wait(guard, [this] { return !writerBusy; });
+    fillerWaits = true;
+    changed.wait(guard, [this] { return queued.empty() && !writerBusy; });
+    fillerWaits = false;
 }
 
 void DescriptorBuffer::WriterLoop() {
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
-        changed.wait(guard, [this] { return writerBusy || stopping; });
-        if (!writerBusy)
+        changed.wait(guard, [this] { return !queued.empty() || stopping; });
+        if (queued.empty())
             return;
+        Block block = std::move(queued.front());
+        queued.pop_front();
+        writerBusy = true;
         const bool failed = failure != 0;
         guard.unlock();
         if (!failed)
-            WriteOut(writing.data(), writingCount);
+            WriteOut(block.bytes.data(), block.count);
         guard.lock();
+        spare.push_back(std::move(block.bytes));
         writerBusy = false;
-        changed.notify_all();
+        // Only a waiting filler needs waking; most blocks find it busy.
+        if (fillerWaits)
+            changed.notify_all();
     }
 }
 
-bool DescriptorBuffer::HandOn(std::size_t count) {
+void DescriptorBuffer::HandOn(std::size_t count, std::size_t rest) {
     if (!writer.joinable() && !noThread) {
+        // A long output into a pipe: room for a few blocks in the pipe, so
+        // that writer and reader do not take turns a block at a time. Only
+        // a pipe answers; where the size cannot grow, it stays.
+        const int pipeSize = ::fcntl(fd, F_GETPIPE_SZ);
+        if (pipeSize > 0 && pipeSize < kPipeSize)
+            (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
         try {
-            writing.resize(buffer.size());
             writer = std::thread([this] { WriterLoop(); });
         } catch (const std::exception&) {
-            noThread = true; // no thread or no memory for it: write here
+            noThread = true; // no thread for it: write here
         }
     }
-    if (noThread) {
-        WriteOut(buffer.data(), count);
-        return false;
+    std::vector<char> next;
+    if (!noThread) {
+        std::unique_lock<std::mutex> guard(lock);
+        fillerWaits = true;
+        changed.wait(guard, [this] { return queued.size() < kQueuedBlocks; });
+        fillerWaits = false;
+        if (!spare.empty()) {
+            next = std::move(spare.back());
+            spare.pop_back();
+        }
     }
-    std::unique_lock<std::mutex> guard(lock);
-    WaitForWriter(guard);
-    // The filled buffer becomes the writer's block; what follows its count
-    // is copied back by the caller.
-    buffer.swap(writing);
-    writingCount = count;
-    writerBusy = true;
-    guard.unlock();
-    changed.notify_all();
-    return true;
+    if (!noThread && next.empty()) {
+        try {
+            next.resize(buffer.size());
+        } catch (const std::bad_alloc&) {
+            next.clear(); // no memory for another block: write here
+        }
+    }
+    if (next.empty()) {
+        WriteOut(buffer.data(), count);
+        std::memmove(buffer.data(), buffer.data() + count, rest);
+        return;
+    }
+    std::memcpy(next.data(), buffer.data() + count, rest);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        // The writer sleeps only with nothing queued.
+        wake = queued.empty() && !writerBusy;
+        queued.push_back(Block{std::move(buffer), count});
+    }
+    buffer = std::move(next);
+    if (wake)
+        changed.notify_all();
 }
 
 bool DescriptorBuffer::Drain() {
@@ -109,10 +153,7 @@ bool DescriptorBuffer::MakeRoom() {
         lastEnd == nullptr ? pending
                            : std::size_t(static_cast<const char*>(lastEnd) - buffer.data()) + 1;
     const std::size_t rest = pending - whole;
-    if (HandOn(whole))
-        std::memcpy(buffer.data(), writing.data() + whole, rest); // swapped
-    else
-        std::memmove(buffer.data(), buffer.data() + whole, rest);
+    HandOn(whole, rest);
     setp(buffer.data(), buffer.data() + buffer.size());
     pbump(int(rest));
     return error() == 0;

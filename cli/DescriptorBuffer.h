@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <streambuf>
 #include <thread>
@@ -14,8 +15,9 @@
 // buffer goes out in pieces.
 //
 // Once more than a block has been written, full blocks are handed to a
-// thread of the buffer's own, so that making the next lines and writing the
-// last ones overlap; a flush waits for it and writes the rest.
+// thread of the buffer's own, up to 8 of them waiting, so that making the
+// next lines and writing the last ones overlap; a flush waits for them and
+// writes the rest.
 class DescriptorBuffer : public std::streambuf {
 public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
@@ -41,18 +43,23 @@ private:
     bool MakeRoom();
     // Writes everything buffered, after the writer's block.
     bool Drain();
-    // Gives the first count bytes to the writer thread, swapping buffers:
-    // true when it did (the bytes after count are then in `writing`), false
-    // when they were written here.
-    bool HandOn(std::size_t count);
+    // Gives the first count bytes to the writer thread, or writes them here
+    // where it has none; the rest bytes after them are then at the front of
+    // the buffer.
+    void HandOn(std::size_t count, std::size_t rest);
     void WaitForWriter(std::unique_lock<std::mutex>& guard);
     void WriterLoop();
 
     int fd;
-    std::vector<char> buffer;  // being filled
-    std::vector<char> writing; // the writer's block
-    std::size_t writingCount = 0;
+    struct Block {
+        std::vector<char> bytes;
+        std::size_t count;
+    };
+    std::vector<char> buffer;              // being filled
+    std::deque<Block> queued;              // for the writer, oldest first
+    std::vector<std::vector<char>> spare;  // written blocks to fill again
     bool writerBusy = false;
+    bool fillerWaits = false; // the filling thread waits for the writer
     bool stopping = false;
     bool noThread = false; // the thread could not start: writes in place
     std::thread writer;
