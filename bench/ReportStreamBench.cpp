@@ -36,7 +36,7 @@ int Run(std::vector<std::string> words, int errorFd, int outputFd, int drainFd =
     if (drainFd >= 0)
         posix_spawn_file_actions_addclose(&actions, drainFd);
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (drainFd >= 0) {
         ::close(writeEnd); // the child's alone now
@@ -109,7 +109,7 @@ void Stream(benchmark::State& state, bool tesselc, Into into) {
         state.ResumeTiming();
         std::vector<std::string> words =
             tesselc ? ValidateWords()
-                    : std::vector<std::string>{"/bin/dd", "if=" + reference, "bs=64k", "status=none"};
+                    : std::vector<std::string>{"dd", "if=" + reference, "bs=64k", "status=none"};
         int status = -1;
         if (into == Into::File) {
             const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
