@@ -261,6 +261,9 @@ struct Averaging {
     // for PackedColumns.
     std::vector<std::uint64_t> packed;
     std::vector<std::uint32_t> rowWeights;
+    // The row taps' cells, and for each row pixel the tap after its last.
+    std::vector<int> rowCells;
+    std::vector<std::size_t> rowEnds;
 
     void Prepare() {
         if (!Packs())
@@ -270,8 +273,13 @@ struct Averaging {
             packed[i] = colours[i].r | std::uint64_t(colours[i].g) << 21 |
                         std::uint64_t(colours[i].b) << 42;
         rowWeights.resize(rows.size());
-        for (std::size_t k = 0; k < rows.size(); ++k)
+        rowCells.resize(rows.size());
+        rowEnds.assign(std::size_t(height), 0);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
             rowWeights[k] = rows[k].weight / rowUnit;
+            rowCells[k] = rows[k].cell;
+            rowEnds[std::size_t(rows[k].pixel)] = k + 1;
+        }
     }
 
     Scratch MakeScratch() const {
@@ -290,20 +298,37 @@ struct Averaging {
             WideColumns(first, end, scratch->sums, scratch->column);
     }
 
+    // A picture column at a time: its cell columns a few at once, each row
+    // pixel's sum kept in a register while its cells are added.
     void PackedColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
         constexpr std::uint64_t kField = (std::uint64_t(1) << 21) - 1;
+        constexpr std::size_t kAtOnce = 8;
+        const std::uint64_t total = whole / rowUnit / columnUnit;
         for (std::size_t c = first; c < end;) {
             const int pixel = columns[c].pixel;
             std::fill(sums.begin(), sums.end(), 0);
-            for (; c < end && columns[c].pixel == pixel; ++c) {
-                const std::uint8_t* tiles = level.background[columns[c].cell];
-                const std::uint8_t* items = level.foreground[columns[c].cell];
-                const std::uint64_t across = columns[c].weight / columnUnit;
-                for (std::size_t k = 0; k < rows.size(); ++k)
-                    sums[std::size_t(rows[k].pixel)] +=
-                        packed[Colour(tiles, items, rows[k].cell)] * (rowWeights[k] * across);
+            while (c < end && columns[c].pixel == pixel) {
+                const std::uint8_t* tiles[kAtOnce];
+                const std::uint8_t* items[kAtOnce];
+                std::uint64_t across[kAtOnce];
+                std::size_t n = 0;
+                for (; n < kAtOnce && c < end && columns[c].pixel == pixel; ++n, ++c) {
+                    tiles[n] = level.background[columns[c].cell];
+                    items[n] = level.foreground[columns[c].cell];
+                    across[n] = columns[c].weight / columnUnit;
+                }
+                std::size_t k = 0;
+                for (int j = 0; j < height; ++j) {
+                    std::uint64_t sum = 0;
+                    for (const std::size_t last = rowEnds[std::size_t(j)]; k < last; ++k) {
+                        const int y = rowCells[k];
+                        const std::uint64_t down = rowWeights[k];
+                        for (std::size_t i = 0; i < n; ++i)
+                            sum += packed[Colour(tiles[i], items[i], y)] * (down * across[i]);
+                    }
+                    sums[std::size_t(j)] += sum;
+                }
             }
-            const std::uint64_t total = whole / rowUnit / columnUnit;
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t sum = sums[std::size_t(j)];
                 Store(pixel, j, sum & kField, sum >> 21 & kField, sum >> 42 & kField, total);
@@ -384,6 +409,8 @@ void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QIm
                         image.bytesPerLine() / qsizetype(sizeof(quint32)),
                         UnitOf(rows),
                         UnitOf(columns),
+                        {},
+                        {},
                         {},
                         {}};
     // Bands of whole picture columns, one a thread; each thread writes its

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +26,41 @@ std::string ProgramPath() {
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
+
+// The picture module, loaded on a thread of its own from the moment this
+// is made; on the caller's thread when no thread can be started.
+class ModuleLoad {
+public:
+    explicit ModuleLoad(const std::string& program) : programPath(program) {
+        try {
+            loader = std::thread([this] { draw = LoadPictureModule(this->programPath, whyNot); });
+        } catch (const std::system_error&) {
+            // Get loads it.
+        }
+    }
+    ~ModuleLoad() {
+        if (loader.joinable())
+            loader.join();
+    }
+    ModuleLoad(const ModuleLoad&) = delete;
+    ModuleLoad& operator=(const ModuleLoad&) = delete;
+
+    // The module's drawing function, or null and why not.
+    DrawPictureFunction Get(std::string& reason) {
+        if (loader.joinable())
+            loader.join();
+        else if (draw == nullptr && whyNot.empty())
+            draw = LoadPictureModule(programPath, whyNot);
+        reason = whyNot;
+        return draw;
+    }
+
+private:
+    std::string programPath;
+    DrawPictureFunction draw = nullptr;
+    std::string whyNot;
+    std::thread loader;
+};
 
 // "" when the picture is in place at path, else why not.
 std::string WriteFile(const std::string& path, const std::string& bytes) {
@@ -129,6 +166,10 @@ int RenderCommand::Execute(Console& console) {
             zoom = int(factor);
     }
 
+    // The picture module (Qt's libraries with it) loads while the level is
+    // read; its result is looked at only once the level is in.
+    const std::string programPath = ProgramPath();
+    ModuleLoad module(programPath);
     const std::string name = inputs.Name(0);
     LevelIo::LoadResult loaded = inputs.Load(0, console.in);
     if (!loaded.level) {
@@ -143,7 +184,7 @@ int RenderCommand::Execute(Console& console) {
     job.levelPath = inputs.IsStandardInput(0) ? std::string() : level;
     job.tileMap = tileMap;
     job.output = output;
-    job.programPath = ProgramPath();
+    job.programPath = programPath;
     job.zoom = zoom;
     const LevelData& map = *loaded.level;
     if (size > 0 && map.width > 0 && map.height > 0) {
@@ -159,7 +200,7 @@ int RenderCommand::Execute(Console& console) {
     job.showGrid = grid;
     job.markErrors = markErrors;
     std::string whyNot;
-    const DrawPictureFunction draw = LoadPictureModule(job.programPath, whyNot);
+    const DrawPictureFunction draw = module.Get(whyNot);
     if (draw == nullptr) {
         console.Message("render cannot draw: " + whyNot);
         return kFailure;
