@@ -261,8 +261,9 @@ struct Averaging {
     // for PackedColumns.
     std::vector<std::uint64_t> packed;
     std::vector<std::uint32_t> rowWeights;
-    // The row taps' cells, and for each row pixel the tap after its last.
-    std::vector<int> rowCells;
+    // For each row pixel, its first cell and the tap after its last; a
+    // pixel's taps are cells one after the other.
+    std::vector<int> rowFirstCells;
     std::vector<std::size_t> rowEnds;
 
     void Prepare() {
@@ -273,12 +274,14 @@ struct Averaging {
             packed[i] = colours[i].r | std::uint64_t(colours[i].g) << 21 |
                         std::uint64_t(colours[i].b) << 42;
         rowWeights.resize(rows.size());
-        rowCells.resize(rows.size());
+        rowFirstCells.assign(std::size_t(height), 0);
         rowEnds.assign(std::size_t(height), 0);
         for (std::size_t k = 0; k < rows.size(); ++k) {
             rowWeights[k] = rows[k].weight / rowUnit;
-            rowCells[k] = rows[k].cell;
-            rowEnds[std::size_t(rows[k].pixel)] = k + 1;
+            const std::size_t pixel = std::size_t(rows[k].pixel);
+            if (k == 0 || rows[k - 1].pixel != rows[k].pixel)
+                rowFirstCells[pixel] = rows[k].cell;
+            rowEnds[pixel] = k + 1;
         }
     }
 
@@ -298,41 +301,54 @@ struct Averaging {
             WideColumns(first, end, scratch->sums, scratch->column);
     }
 
-    // A picture column at a time: its cell columns a few at once, each row
-    // pixel's sum kept in a register while its cells are added.
+    // A picture column at a time, a cell column at a time: the cells of a
+    // pixel lie one after the other down the column, their sum kept in a
+    // register while they are added.
     void PackedColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
         constexpr std::uint64_t kField = (std::uint64_t(1) << 21) - 1;
-        constexpr std::size_t kAtOnce = 8;
         const std::uint64_t total = whole / rowUnit / columnUnit;
+        const std::uint64_t* colour = packed.data();
+        const std::uint32_t* weights = rowWeights.data();
         for (std::size_t c = first; c < end;) {
             const int pixel = columns[c].pixel;
             std::fill(sums.begin(), sums.end(), 0);
-            while (c < end && columns[c].pixel == pixel) {
-                const std::uint8_t* tiles[kAtOnce];
-                const std::uint8_t* items[kAtOnce];
-                std::uint64_t across[kAtOnce];
-                std::size_t n = 0;
-                for (; n < kAtOnce && c < end && columns[c].pixel == pixel; ++n, ++c) {
-                    tiles[n] = level.background[columns[c].cell];
-                    items[n] = level.foreground[columns[c].cell];
-                    across[n] = columns[c].weight / columnUnit;
-                }
-                std::size_t k = 0;
-                for (int j = 0; j < height; ++j) {
-                    std::uint64_t sum = 0;
-                    for (const std::size_t last = rowEnds[std::size_t(j)]; k < last; ++k) {
-                        const int y = rowCells[k];
-                        const std::uint64_t down = rowWeights[k];
-                        for (std::size_t i = 0; i < n; ++i)
-                            sum += packed[Colour(tiles[i], items[i], y)] * (down * across[i]);
-                    }
-                    sums[std::size_t(j)] += sum;
-                }
+            for (; c < end && columns[c].pixel == pixel; ++c) {
+                const std::uint8_t* tiles = level.background[columns[c].cell];
+                const std::uint8_t* items = level.foreground[columns[c].cell];
+                const std::uint64_t across = columns[c].weight / columnUnit;
+                if (withElements)
+                    AddColumn<true>(tiles, items, across, colour, weights, sums.data());
+                else
+                    AddColumn<false>(tiles, items, across, colour, weights, sums.data());
             }
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t sum = sums[std::size_t(j)];
                 Store(pixel, j, sum & kField, sum >> 21 & kField, sum >> 42 & kField, total);
             }
+        }
+    }
+
+    // Adds one cell column's colours, weighted, to each row pixel's sum.
+    // Both bytes of a cell are read, so that choosing between them needs
+    // no branch.
+    template <bool kElements>
+    void AddColumn(const std::uint8_t* tiles, const std::uint8_t* items, std::uint64_t across,
+                   const std::uint64_t* __restrict colour, const std::uint32_t* __restrict weights,
+                   std::uint64_t* __restrict sums) const {
+        const int* firstCells = rowFirstCells.data();
+        const std::size_t* ends = rowEnds.data();
+        const int pixels = height;
+        std::size_t k = 0;
+        for (int j = 0; j < pixels; ++j) {
+            std::uint64_t sum = 0;
+            const std::uint8_t* tile = tiles + firstCells[j];
+            const std::uint8_t* item = items + firstCells[j];
+            for (const std::size_t last = ends[j]; k < last; ++k, ++tile, ++item) {
+                const unsigned element = *item;
+                const unsigned index = kElements && element != 0 ? 256 + element : *tile;
+                sum += colour[index] * weights[k];
+            }
+            sums[j] += sum * across;
         }
     }
 
@@ -374,11 +390,11 @@ std::uint32_t UnitOf(const std::vector<Tap>& taps) {
     return std::max<std::uint32_t>(unit, 1);
 }
 
-// Threads for averaging that many cells: one per 4 Mi cells, at most one
+// Threads for averaging that many cells: one per 2 Mi cells, at most one
 // per core and 8.
 unsigned ThreadsFor(std::size_t cells) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<std::size_t>(cells >> 22, 1, std::min(cores, 8u)));
+    return unsigned(std::clamp<std::size_t>(cells >> 21, 1, std::min(cores, 8u)));
 }
 
 } // namespace
