@@ -255,7 +255,6 @@ struct Averaging {
     // they allocate nothing.
     struct Scratch {
         std::vector<std::uint64_t> sums;
-        std::vector<std::uint32_t> column;
     };
     // The colours in 21-bit fields and the row weights over their unit,
     // for PackedColumns.
@@ -267,6 +266,14 @@ struct Averaging {
     std::vector<std::size_t> rowEnds;
 
     void Prepare() {
+        rowFirstCells.assign(std::size_t(height), 0);
+        rowEnds.assign(std::size_t(height), 0);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const std::size_t pixel = std::size_t(rows[k].pixel);
+            if (k == 0 || rows[k - 1].pixel != rows[k].pixel)
+                rowFirstCells[pixel] = rows[k].cell;
+            rowEnds[pixel] = k + 1;
+        }
         if (!Packs())
             return;
         packed.resize(colours.size());
@@ -274,22 +281,13 @@ struct Averaging {
             packed[i] = colours[i].r | std::uint64_t(colours[i].g) << 21 |
                         std::uint64_t(colours[i].b) << 42;
         rowWeights.resize(rows.size());
-        rowFirstCells.assign(std::size_t(height), 0);
-        rowEnds.assign(std::size_t(height), 0);
-        for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (std::size_t k = 0; k < rows.size(); ++k)
             rowWeights[k] = rows[k].weight / rowUnit;
-            const std::size_t pixel = std::size_t(rows[k].pixel);
-            if (k == 0 || rows[k - 1].pixel != rows[k].pixel)
-                rowFirstCells[pixel] = rows[k].cell;
-            rowEnds[pixel] = k + 1;
-        }
     }
 
     Scratch MakeScratch() const {
         Scratch scratch;
         scratch.sums.resize(std::size_t(height) * (Packs() ? 1 : 3));
-        if (!Packs())
-            scratch.column.resize(std::size_t(height) * 3);
         return scratch;
     }
 
@@ -298,7 +296,7 @@ struct Averaging {
         if (Packs())
             PackedColumns(first, end, scratch->sums);
         else
-            WideColumns(first, end, scratch->sums, scratch->column);
+            WideColumns(first, end, scratch->sums);
     }
 
     // A picture column at a time, a cell column at a time: the cells of a
@@ -352,27 +350,32 @@ struct Averaging {
         }
     }
 
-    // column holds one cell column's colours weighted down the column: each
-    // at most 255 x the column's height in units, so 32 bits hold them.
-    void WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums,
-                     std::vector<std::uint32_t>& column) const {
+    // A cell column's colours are summed for each row pixel in registers,
+    // each at most 255 x the pixel's height in units, so 32 bits hold them,
+    // then weighted across.
+    void WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
+        const std::size_t* ends = rowEnds.data();
         for (std::size_t c = first; c < end;) {
             const int pixel = columns[c].pixel;
             std::fill(sums.begin(), sums.end(), 0);
             for (; c < end && columns[c].pixel == pixel; ++c) {
-                std::fill(column.begin(), column.end(), 0);
                 const std::uint8_t* tiles = level.background[columns[c].cell];
                 const std::uint8_t* items = level.foreground[columns[c].cell];
-                for (const Tap& row : rows) {
-                    const Rgb& colour = colours[Colour(tiles, items, row.cell)];
-                    std::uint32_t* sum = column.data() + std::size_t(row.pixel) * 3;
-                    sum[0] += colour.r * row.weight;
-                    sum[1] += colour.g * row.weight;
-                    sum[2] += colour.b * row.weight;
-                }
                 const std::uint64_t across = columns[c].weight;
-                for (std::size_t k = 0; k < sums.size(); ++k)
-                    sums[k] += column[k] * across;
+                std::size_t k = 0;
+                for (int j = 0; j < height; ++j) {
+                    std::uint32_t r = 0, g = 0, b = 0;
+                    for (const std::size_t last = ends[j]; k < last; ++k) {
+                        const Rgb& colour = colours[Colour(tiles, items, rows[k].cell)];
+                        r += colour.r * rows[k].weight;
+                        g += colour.g * rows[k].weight;
+                        b += colour.b * rows[k].weight;
+                    }
+                    std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
+                    sum[0] += r * across;
+                    sum[1] += g * across;
+                    sum[2] += b * across;
+                }
             }
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
