@@ -264,6 +264,9 @@ struct Averaging {
     // pixel's taps are cells one after the other.
     std::vector<int> rowFirstCells;
     std::vector<std::size_t> rowEnds;
+    // The cells of every row pixel where each covers that many whole cells
+    // after the last of the pixel above, each of weight 1; else 0.
+    int evenCells = 0;
 
     void Prepare() {
         rowFirstCells.assign(std::size_t(height), 0);
@@ -283,6 +286,18 @@ struct Averaging {
         rowWeights.resize(rows.size());
         for (std::size_t k = 0; k < rows.size(); ++k)
             rowWeights[k] = rows[k].weight / rowUnit;
+        evenCells = EvenCells();
+    }
+
+    int EvenCells() const {
+        if (height < 1 || rows.size() % std::size_t(height) != 0)
+            return 0;
+        const std::size_t cells = rows.size() / std::size_t(height);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (rowWeights[k] != 1 || rows[k].pixel != int(k / cells) ||
+                rows[k].cell != rows[0].cell + int(k))
+                return 0;
+        return int(cells);
     }
 
     Scratch MakeScratch() const {
@@ -315,14 +330,51 @@ struct Averaging {
                 const std::uint8_t* items = level.foreground[columns[c].cell];
                 const std::uint64_t across = columns[c].weight / columnUnit;
                 if (withElements)
-                    AddColumn<true>(tiles, items, across, colour, weights, sums.data());
+                    AddColumnOf<true>(tiles, items, across, colour, weights, sums.data());
                 else
-                    AddColumn<false>(tiles, items, across, colour, weights, sums.data());
+                    AddColumnOf<false>(tiles, items, across, colour, weights, sums.data());
             }
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t sum = sums[std::size_t(j)];
                 Store(pixel, j, sum & kField, sum >> 21 & kField, sum >> 42 & kField, total);
             }
+        }
+    }
+
+    // AddColumn, or AddEvenColumn where every row pixel covers the same
+    // whole cells, as many as a common picture of a power-of-two level has.
+    template <bool kElements>
+    void AddColumnOf(const std::uint8_t* tiles, const std::uint8_t* items, std::uint64_t across,
+                     const std::uint64_t* colour, const std::uint32_t* weights,
+                     std::uint64_t* sums) const {
+        const int first = rowFirstCells.empty() ? 0 : rowFirstCells[0];
+        switch (evenCells) {
+        case 2:
+            return AddEvenColumn<kElements, 2>(tiles + first, items + first, across, colour, sums);
+        case 4:
+            return AddEvenColumn<kElements, 4>(tiles + first, items + first, across, colour, sums);
+        case 8:
+            return AddEvenColumn<kElements, 8>(tiles + first, items + first, across, colour, sums);
+        case 16:
+            return AddEvenColumn<kElements, 16>(tiles + first, items + first, across, colour, sums);
+        default:
+            return AddColumn<kElements>(tiles, items, across, colour, weights, sums);
+        }
+    }
+
+    // Each row pixel's kCells cells, one after the other, each of weight 1.
+    template <bool kElements, int kCells>
+    void AddEvenColumn(const std::uint8_t* tile, const std::uint8_t* item, std::uint64_t across,
+                       const std::uint64_t* __restrict colour,
+                       std::uint64_t* __restrict sums) const {
+        const int pixels = height;
+        for (int j = 0; j < pixels; ++j, tile += kCells, item += kCells) {
+            std::uint64_t sum = 0;
+            for (int t = 0; t < kCells; ++t) {
+                const unsigned element = item[t];
+                sum += colour[kElements && element != 0 ? 256 + element : tile[t]];
+            }
+            sums[j] += sum * across;
         }
     }
 
