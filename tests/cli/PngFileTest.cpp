@@ -51,8 +51,8 @@ struct Case {
 };
 
 TEST(PngFile, QtReadsBackEveryPixel) {
-    const Case cases[] = {{1, 1, 0},     {3, 2, 5},      {17, 127, 0}, {5, 128, 3},
-                          {64, 129, 0},  {1, 1031, 1},   {300, 700, 7}, {1024, 1024, 0}};
+    const Case cases[] = {{1, 1, 0},    {3, 2, 5},    {17, 127, 0},  {5, 128, 3},
+                          {64, 129, 0}, {1, 1031, 1}, {300, 700, 7}, {1024, 1024, 0}};
     std::mt19937 random(24);
     for (const Case& c : cases) {
         const std::ptrdiff_t stride = c.width + c.padding;
@@ -64,22 +64,24 @@ TEST(PngFile, QtReadsBackEveryPixel) {
                 pixels[std::size_t(y * stride + x)] =
                     y % 3 == 0 ? 0xff000000u | (x / 7 * 0x10305u + std::uint32_t(y))
                                : 0xff000000u | std::uint32_t(random() & 0xffffffu);
-        const std::optional<std::string> png =
-            PngFile::Encode(pixels.data(), c.width, c.height, stride);
-        ASSERT_TRUE(png) << c.width << " x " << c.height;
-        EXPECT_EQ(StreamProblem(*png, c.width, c.height), "") << c.width << " x " << c.height;
-        QImage image;
-        ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png->data()),
-                                       int(png->size()), "PNG"))
-            << c.width << " x " << c.height;
-        ASSERT_EQ(image.size(), QSize(c.width, c.height));
-        EXPECT_FALSE(image.hasAlphaChannel());
-        image = image.convertToFormat(QImage::Format_RGB32);
-        int wrong = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                wrong += image.pixel(x, y) != pixels[std::size_t(y * stride + x)];
-        EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+        for (const PngFile::Effort effort : {PngFile::Effort::Fast, PngFile::Effort::Small}) {
+            const std::optional<std::string> png =
+                PngFile::Encode(pixels.data(), c.width, c.height, stride, effort);
+            ASSERT_TRUE(png) << c.width << " x " << c.height;
+            EXPECT_EQ(StreamProblem(*png, c.width, c.height), "") << c.width << " x " << c.height;
+            QImage image;
+            ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png->data()),
+                                           int(png->size()), "PNG"))
+                << c.width << " x " << c.height;
+            ASSERT_EQ(image.size(), QSize(c.width, c.height));
+            EXPECT_FALSE(image.hasAlphaChannel());
+            image = image.convertToFormat(QImage::Format_RGB32);
+            int wrong = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    wrong += image.pixel(x, y) != pixels[std::size_t(y * stride + x)];
+            EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+        }
     }
 }
 

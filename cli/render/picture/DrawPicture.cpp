@@ -152,7 +152,8 @@ void Draw(const PictureJob& job, PictureResult& result) {
     if (!picture.isNull())
         png = PngFile::Encode(reinterpret_cast<const std::uint32_t*>(picture.constBits()),
                               picture.width(), picture.height(),
-                              picture.bytesPerLine() / qsizetype(sizeof(std::uint32_t)));
+                              picture.bytesPerLine() / qsizetype(sizeof(std::uint32_t)),
+                              scaled ? PngFile::Effort::Fast : PngFile::Effort::Small);
     if (!png) {
         result.message = job.name + ": out of memory for the picture";
         return;

@@ -76,8 +76,8 @@ public:
 
     // False without memory; reserve says whether to make room for the
     // band's worst-case output now.
-    bool Open(const Picture& picture, bool reserve) {
-        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    bool Open(const Picture& picture, int level, bool reserve) {
+        if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return false;
         open = true;
         const std::size_t rowBytes = picture.RowBytes();
@@ -153,10 +153,11 @@ unsigned BandsFor(const Picture& picture, int height) {
 } // namespace
 
 std::optional<std::string> Encode(const std::uint32_t* pixels, int width, int height,
-                                  std::ptrdiff_t stride) {
+                                  std::ptrdiff_t stride, Effort effort) {
     if (width < 1 || height < 1)
         return std::nullopt;
     const Picture picture{pixels, width, stride};
+    const int level = effort == Effort::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
     const unsigned count = BandsFor(picture, height);
     try {
         std::unique_ptr<Band[]> bands(new Band[count]);
@@ -164,7 +165,7 @@ std::optional<std::string> Encode(const std::uint32_t* pixels, int width, int he
             bands[t].first = int(std::int64_t(height) * t / count);
             bands[t].end = int(std::int64_t(height) * (t + 1) / count);
             bands[t].last = t + 1 == count;
-            if (!bands[t].Open(picture, count > 1))
+            if (!bands[t].Open(picture, level, count > 1))
                 return std::nullopt;
         }
         std::vector<std::thread> workers;
@@ -186,16 +187,17 @@ std::optional<std::string> Encode(const std::uint32_t* pixels, int width, int he
         for (unsigned t = 0; t < count; ++t) {
             if (!bands[t].ok)
                 return std::nullopt;
-            const auto length = z_off_t(picture.RowBytes() * std::size_t(bands[t].end - bands[t].first));
+            const auto length =
+                z_off_t(picture.RowBytes() * std::size_t(bands[t].end - bands[t].first));
             adler = std::uint32_t(adler32_combine(adler, bands[t].adler, length));
             deflatedSize += bands[t].deflated.size();
         }
-        // The zlib stream: its header (deflate, 32 KiB window, fastest),
-        // the bands, the Adler-32 of all the filtered rows.
+        // The zlib stream: its header (deflate, 32 KiB window, the level
+        // as its hint), the bands, the Adler-32 of all the filtered rows.
         std::string zlib;
         zlib.reserve(deflatedSize + 6);
         zlib += char(0x78);
-        zlib += char(0x01);
+        zlib += char(effort == Effort::Fast ? 0x01 : 0x9c);
         for (unsigned t = 0; t < count; ++t) {
             zlib += bands[t].deflated;
             std::string().swap(bands[t].deflated);
