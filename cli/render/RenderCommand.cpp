@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -167,7 +168,12 @@ int RenderCommand::Execute(Console& console) {
     }
 
     // The picture module (Qt's libraries with it) loads while the level is
-    // read; its result is looked at only once the level is in.
+    // read; its result is looked at only once the level is in. Its thread
+    // allocates from the one heap arena the others use: an arena of its own
+    // would reserve 64 MiB of address space, taken or not depending on the
+    // threads' timing, and a limit on the address space would then decide
+    // by chance whether the level still fits.
+    ::mallopt(M_ARENA_MAX, 1);
     const std::string programPath = ProgramPath();
     ModuleLoad module(programPath);
     const std::string name = inputs.Name(0);
