@@ -1,5 +1,6 @@
 #include "LevelInputs.h"
 
+#include "Console.h"
 #include "LevelJson.h"
 #include "level/LevelFile.h"
 
@@ -184,6 +185,21 @@ LevelIo::LoadResult LevelInputs::Load(std::size_t i, std::istream& in) const {
     } catch (const std::bad_alloc&) {
         return LevelIo::LoadFailure("out of memory");
     }
+}
+
+std::optional<std::vector<LevelIo::LoadResult>> LevelInputs::LoadAll(Console& console) const {
+    std::vector<LevelIo::LoadResult> levels(paths.size());
+    bool loaded = true;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        levels[i] = Load(i, console.in);
+        if (!levels[i].level) {
+            console.Message(Name(i) + ": " + levels[i].error);
+            loaded = false;
+        }
+    }
+    if (!loaded)
+        return std::nullopt;
+    return levels;
 }
 
 LevelIo::Format OutputFormat(const std::string& path, LevelIo::Format to, std::string& problem) {
