@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "LevelJson.h"
+#include "WorkerThreads.h"
 #include "level/LevelFile.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include <sys/stat.h>
@@ -115,17 +115,7 @@ std::vector<std::optional<FileId>> IdsOf(const std::vector<std::string>& paths, 
             for (std::size_t i = at; i < std::min(paths.size(), at + kShare); ++i)
                 ids[i] = IdOf(paths[i]);
     };
-    std::vector<std::thread> threads;
-    const std::size_t wanted = std::min<std::size_t>(jobs, (paths.size() + kShare - 1) / kShare);
-    try {
-        for (std::size_t t = 1; t < wanted; ++t)
-            threads.emplace_back(work);
-    } catch (const std::exception&) {
-        // No room for another thread: fewer threads, the same result.
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(std::min<std::size_t>(jobs, (paths.size() + kShare - 1) / kShare), work);
     return ids;
 }
 
