@@ -1,6 +1,6 @@
 #include "raster/MapOverview.h"
 
-#include "raster/MapRaster.h"
+#include "raster/MapPicture.h"
 
 #include "level/LevelData.h"
 
@@ -153,21 +153,13 @@ void MapOverview::Paint(const LevelData& level, const QRect& pixels, QImage& ima
 
 void MapOverview::PaintZoom(const LevelData& level, int zoom, const QRect& pixels, QImage& image,
                             const Options& options) const {
-    const int cell = TileRow::kTileSize * zoom;
-    const int element = MapRaster::ElementExtent(cell);
-    MapRaster::Scene scene;
-    scene.level = &level;
-    scene.cellWidth = cell;
-    scene.cellHeight = cell;
-    scene.showGrid = options.showGrid;
-    scene.background = backgroundCache.Get(backgroundRow, cell, cell);
-    scene.elements = elementCache.Get(elementRow, element, element);
-    scene.marks = options.marks;
-    MapRaster::Target target;
-    target.bits = reinterpret_cast<quint32*>(image.bits());
-    target.stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
-    target.clip = pixels;
-    MapRaster::Paint(scene, image.size(), target);
+    const MapPicture::Request request{.level = &level,
+                                      .zoom = zoom,
+                                      .showGrid = options.showGrid,
+                                      .background = backgroundRow,
+                                      .elements = elementRow,
+                                      .marks = options.marks};
+    MapPicture::PaintInto(request, image, pixels, backgroundCache, elementCache);
 }
 
 void MapOverview::PaintSampled(const LevelData& level, const QRect& pixels, QImage& image,
