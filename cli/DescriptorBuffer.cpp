@@ -1,7 +1,8 @@
 #include "DescriptorBuffer.h"
 
+#include "level/FileOps.h"
+
 #include <cerrno>
-#include <unistd.h>
 
 DescriptorBuffer::DescriptorBuffer(int descriptor, std::size_t size)
     : fd(descriptor), buffer(size) {
@@ -14,9 +15,7 @@ DescriptorBuffer::~DescriptorBuffer() {
 
 bool DescriptorBuffer::WriteOut(const char* bytes, std::size_t count) {
     while (count > 0 && failure == 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
+        const long written = FileOps::Default().Write(fd, bytes, count);
         if (written <= 0) {
             failure = written < 0 ? errno : EIO;
             break;

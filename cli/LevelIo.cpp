@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace LevelIo {
 namespace {
@@ -19,12 +16,13 @@ namespace {
 // Reads a whole regular file into bytes; "" on success, else the reason.
 // A file longer than any document is not read: refusal then says why.
 std::string ReadDocument(const std::string& path, std::string& bytes, std::string& refusal) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    FileOps& files = FileOps::Default();
+    const int fd = files.OpenToRead(path);
     if (fd < 0)
         return std::strerror(errno);
     std::string reason;
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
+    FileStat info;
+    if (!files.Stat(fd, info))
         reason = std::strerror(errno);
     else if (S_ISDIR(info.st_mode))
         reason = "is a directory";
@@ -33,16 +31,14 @@ std::string ReadDocument(const std::string& path, std::string& bytes, std::strin
     else
         refusal = LevelJson::SizeProblem(std::uint64_t(info.st_size));
     for (char block[64 * 1024]; reason.empty() && refusal.empty();) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long got = files.Read(fd, block, sizeof block);
         if (got < 0)
             reason = std::strerror(errno);
         if (got <= 0)
             break;
         bytes.append(block, std::size_t(got));
     }
-    ::close(fd);
+    (void)files.Close(fd);
     return reason;
 }
 

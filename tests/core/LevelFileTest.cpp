@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -229,12 +231,18 @@ TEST(LevelFile, RefusesSizesBeforeAllocating) {
 
 TEST(LevelFile, MissingFileFolderOrFifoIsRefusedWithTheReason) {
     TempFolder folder;
+#ifdef _WIN32
+    // A device, whatever the folder and extension.
+    const std::string special = folder.File("nul.gvl");
+#else
     // A FIFO without a writer must not block the reader.
-    ASSERT_EQ(::mkfifo(folder.File("pipe.gvl").c_str(), 0600), 0);
+    const std::string special = folder.File("pipe.gvl");
+    ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+#endif
     const std::pair<std::string, std::string> cases[] = {
         {folder.File("absent.gvl"), "No such file or directory"},
         {folder.path.string(), "is a directory"},
-        {folder.File("pipe.gvl"), "is not a regular file"},
+        {special, "is not a regular file"},
         {folder.File("absent/level.gvl"), "No such file or directory"},
     };
     for (const auto& [path, reason] : cases) {
@@ -306,6 +314,7 @@ TEST(LevelFileSave, FailuresLeaveTheOldFileIntactAndNoTemporaryFile) {
     }
 }
 
+#ifndef _WIN32 // modes and symbolic links are POSIX's
 TEST(LevelFileSave, KeepsPermissionBitsAndSymbolicLinks) {
     TempFolder folder;
     const std::string real = folder.File("real.gvl");
@@ -356,6 +365,8 @@ TEST(LevelFileSave, DanglingAndChainedLinksNameTheFileWritten) {
                                                           "levels", "nowhere.gvl"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path / "levels"), {}), 1);
 }
+
+#endif
 
 TEST(LevelFileSave, UnwritableFolderFails) {
     TempFolder folder;

@@ -155,9 +155,9 @@ TEST(Validator, LogFileHoldsTheReport) {
     WriteAll(log, "an older, much longer report that must be replaced entirely\n");
     ValidationReport report = ValidateLevelData(NewLevel());
     ASSERT_TRUE(WriteValidationLog(report, log));
-    EXPECT_EQ(ReadAll(log), "Validation of \"New Level\":\n\nValidating map data...\n"
-                            "Player 1 start location must exist for 1-player mode\n\n"
-                            "Validating scripts...\n");
+    EXPECT_EQ(ReadAll(log), TextFile("Validation of \"New Level\":\n\nValidating map data...\n"
+                                     "Player 1 start location must exist for 1-player mode\n\n"
+                                     "Validating scripts...\n"));
 }
 
 TEST(Validator, UnwritableLogIsReportedAndHarmless) {
@@ -226,7 +226,7 @@ TEST(Validator, LogWrittenAsTheCheckRunsMatchesTheWholeReport) {
     const LoggedValidation outcome = ValidateWithLog(level, log, FileOps::Default(), &counter);
     EXPECT_FALSE(outcome.passed);
     EXPECT_TRUE(outcome.logWritten);
-    EXPECT_EQ(ReadAll(log), ValidationLogText(whole));
+    EXPECT_EQ(ReadAll(log), TextFile(ValidationLogText(whole)));
     EXPECT_EQ(counter.errors, int(Errors(whole).size()));
 
     WriteAll(log, "old");
@@ -305,7 +305,7 @@ TEST(Validator, StreamedLogIsTheWholeReportByteForByte) {
         const LoggedValidation outcome = ValidateWithLog(c.level, log);
         EXPECT_EQ(outcome.passed, whole.passed);
         EXPECT_TRUE(outcome.logWritten);
-        EXPECT_TRUE(ReadAll(log) == ValidationLogText(whole));
+        EXPECT_TRUE(ReadAll(log) == TextFile(ValidationLogText(whole)));
     }
 }
 
@@ -345,7 +345,7 @@ TEST(Validator, LogWrittenInPlaceWhenTheFolderTakesNoTemporaryFile) {
     TempFolder folder;
     const std::string log = folder.File("valid.log");
     const LevelData level = NewLevel();
-    const std::string report = ValidationLogText(ValidateLevelData(level));
+    const std::string report = TextFile(ValidationLogText(ValidateLevelData(level)));
     FaultyFileOps refused;
     refused.refuseTemporary = true;
 
