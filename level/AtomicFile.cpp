@@ -260,7 +260,8 @@ void AtomicFile::Write(const void* data, std::size_t size) {
 void AtomicFile::WriteLines(const char* bytes, std::size_t size) {
     const char* end = bytes + size;
     while (bytes < end && !hasFailed) {
-        if (buffer.size() + 2 > kBufferSize && !FlushBuffer())
+        // Room for at least one byte and a CR LF.
+        if (kBufferSize - buffer.size() < 3 && !FlushBuffer())
             return;
         const std::size_t room = kBufferSize - 2 - buffer.size();
         const char* stop = bytes + std::min<std::size_t>(room, std::size_t(end - bytes));

@@ -15,6 +15,7 @@
 #include <cwctype>
 #include <fcntl.h>
 #include <io.h>
+#include <vector>
 
 namespace {
 
@@ -199,6 +200,19 @@ int OpenWith(const std::string& path, int flags, mode_t mode, DWORD share) {
         }
         return -1;
     }
+    // A read-only file is not written, whoever the process runs as (Wine
+    // lets root write it).
+    if (!device && (flags & O_ACCMODE) != O_RDONLY && disposition != CREATE_NEW &&
+        disposition != CREATE_ALWAYS) {
+        BY_HANDLE_FILE_INFORMATION file;
+        if (::GetFileInformationByHandle(handle, &file) &&
+            (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+            (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            ::CloseHandle(handle);
+            errno = EACCES;
+            return -1;
+        }
+    }
     if ((flags & O_DIRECTORY) != 0) {
         FileStat info;
         if (!StatHandle(handle, info) || !S_ISDIR(info.st_mode)) {
@@ -238,22 +252,27 @@ bool FileOps::StatName(const std::string& path, FileStat& info) {
     return known;
 }
 
-std::string FileOps::PathOf(int fd, const std::string&) {
+// The path the system resolves for the open file; where it cannot say
+// (Wine, past MAX_PATH), openedAs made a full path. The caller checks that
+// the path names that file.
+std::string FileOps::PathOf(int fd, const std::string& openedAs) {
     HANDLE handle = HandleOf(fd);
     if (::GetFileType(handle) != FILE_TYPE_DISK)
         return {};
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
+    // Room for the longest path there is.
+    std::wstring path(32768, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= path.size()) {
+        const std::wstring given = Utf16::Widen(openedAs);
+        const DWORD size = ::GetFullPathNameW(given.c_str(), DWORD(path.size()), path.data(),
+                                              nullptr);
+        if (size == 0 || size >= path.size())
             return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(length + 1);
+        path.resize(size);
+        return Utf16::Narrow(path);
     }
+    path.resize(length);
     // \\?\C:\... is kept only where the path needs it.
     if (path.size() < MAX_PATH - 12 + 4 && path.rfind(L"\\\\?\\", 0) == 0 &&
         path.rfind(L"\\\\?\\UNC\\", 0) != 0)
@@ -327,6 +346,47 @@ bool FileOps::Chmod(int fd, mode_t mode) {
     return ::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) || Failed();
 }
 
+namespace {
+
+// A rename by handle with POSIX semantics (Windows 10 1809 and later, on
+// NTFS): the target's name goes over at once even while a reader that
+// shares deletion holds the old file open, which MoveFileExW refuses.
+bool RenameOverAnOpenFile(const std::wstring& source, const std::wstring& target) {
+    struct RenameInformation {
+        DWORD flags;
+        HANDLE rootDirectory;
+        DWORD fileNameLength;
+        WCHAR fileName[1];
+    };
+    constexpr auto kRenameInfoEx = FILE_INFO_BY_HANDLE_CLASS(22);
+    constexpr DWORD kReplaceIfExists = 0x1;
+    constexpr DWORD kPosixSemantics = 0x2;
+    const DWORD size = ::GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return false;
+    std::wstring full(size, L'\0');
+    full.resize(::GetFullPathNameW(target.c_str(), size, full.data(), nullptr));
+    if (full.rfind(L"\\\\?\\", 0) == 0)
+        full.erase(0, 4);
+    const std::wstring name = L"\\??\\" + full;
+    std::vector<char> bytes(sizeof(RenameInformation) + name.size() * sizeof(WCHAR));
+    auto* info = reinterpret_cast<RenameInformation*>(bytes.data());
+    info->flags = kReplaceIfExists | kPosixSemantics;
+    info->rootDirectory = nullptr;
+    info->fileNameLength = DWORD(name.size() * sizeof(WCHAR));
+    std::copy(name.begin(), name.end(), info->fileName);
+    HANDLE handle = ::CreateFileW(source.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool renamed =
+        ::SetFileInformationByHandle(handle, kRenameInfoEx, info, DWORD(bytes.size())) != 0;
+    ::CloseHandle(handle);
+    return renamed;
+}
+
+} // namespace
+
 // Replaces the target in one step, written through to the disk.
 bool FileOps::Rename(const std::string& from, const std::string& to) {
     const std::wstring source = SystemPath(from);
@@ -335,9 +395,14 @@ bool FileOps::Rename(const std::string& from, const std::string& to) {
         errno = EINVAL; // a device is never replaced by a file
         return false;
     }
-    return ::MoveFileExW(source.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-           Failed();
+    if (::MoveFileExW(source.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && RenameOverAnOpenFile(source, target))
+        return true;
+    errno = ErrnoOf(error);
+    return false;
 }
 
 bool FileOps::Remove(const std::string& path) {
@@ -346,7 +411,19 @@ bool FileOps::Remove(const std::string& path) {
         errno = EINVAL;
         return false;
     }
-    return ::DeleteFileW(name.c_str()) || Failed();
+    if (::DeleteFileW(name.c_str()))
+        return true;
+    // As on POSIX, a file's own read-only mark does not keep it in its
+    // folder (a temporary given the mode of the file it replaces).
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (::GetLastError() == ERROR_ACCESS_DENIED || (attributes != INVALID_FILE_ATTRIBUTES &&
+                                                    (attributes & FILE_ATTRIBUTE_READONLY))) {
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            ::SetFileAttributesW(name.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY)) &&
+            ::DeleteFileW(name.c_str()))
+            return true;
+    }
+    return Failed();
 }
 
 // MOVEFILE_WRITE_THROUGH already made the folder's entry durable.

@@ -169,8 +169,8 @@ TEST(LevelFile, TextEndsAtItsFirstNulByte) {
     ExpectSameLevel(*read, expected);
 
     TempFolder folder;
-    ASSERT_TRUE(LevelFile::Write(level, folder.File("nul.gvl")));
-    EXPECT_EQ(ReadAll(folder.File("nul.gvl")), bytes);
+    ASSERT_TRUE(LevelFile::Write(level, folder.File("nul-byte.gvl")));
+    EXPECT_EQ(ReadAll(folder.File("nul-byte.gvl")), bytes);
 }
 
 TEST(LevelFile, WidthZeroLoadsWithoutCells) {
@@ -232,8 +232,8 @@ TEST(LevelFile, RefusesSizesBeforeAllocating) {
 TEST(LevelFile, MissingFileFolderOrFifoIsRefusedWithTheReason) {
     TempFolder folder;
 #ifdef _WIN32
-    // A device, whatever the folder and extension.
-    const std::string special = folder.File("nul.gvl");
+    // A device, in whatever folder.
+    const std::string special = folder.File("NUL");
 #else
     // A FIFO without a writer must not block the reader.
     const std::string special = folder.File("pipe.gvl");

@@ -321,14 +321,14 @@ TEST(Validator, StreamedLogOfMillionsOfInvalidCells) {
     level.title = "Huge";
 
     Fnv1a expected;
-    expected.Add("Validation of \"Huge\":\n\nValidating map data...\n"
-                 "Unsupported map size: use 32x32\n");
+    expected.Add(TextFile("Validation of \"Huge\":\n\nValidating map data...\n"
+                          "Unsupported map size: use 32x32\n"));
     for (int x = 0; x < kWidth; ++x)
         for (int y = 0; y < kHeight; ++y)
-            expected.Add("Invalid map data at location " + std::to_string(x) + ", " +
-                         std::to_string(y) + "\n");
-    expected.Add("Player 1 start location must exist for 1-player mode\n\n"
-                 "Validating scripts...\n");
+            expected.Add(TextFile("Invalid map data at location " + std::to_string(x) + ", " +
+                                  std::to_string(y) + "\n"));
+    expected.Add(TextFile("Player 1 start location must exist for 1-player mode\n\n"
+                          "Validating scripts...\n"));
 
     TempFolder folder;
     const std::string log = folder.File("valid.log");
