@@ -9,6 +9,7 @@
 #include "OrderedJobs.h"
 #include "ReportFile.h"
 #include "check/Exporter.h"
+#include "level/Utf16.h"
 
 #include <filesystem>
 #include <optional>
@@ -65,7 +66,7 @@ int ExportCommand::ExportOne(Console& console) {
         CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
     // The level_head object is named after the source file; printed, after
     // the level.
-    const std::string bareName = !sourcePrinted              ? fs::path(target).filename().string()
+    const std::string bareName = !sourcePrinted              ? Utf16::Utf8Of(Utf16::PathOf(target).filename())
                                  : inputs.IsStandardInput(0) ? std::string("level.cpp")
                                                              : SourceNameFor(levels[0]);
     const std::string logPath =

@@ -7,6 +7,7 @@
 #include "OrderedJobs.h"
 #include "check/Exporter.h"
 #include "check/SourceText.h"
+#include "level/Utf16.h"
 
 #include <filesystem>
 #include <map>
@@ -14,7 +15,7 @@
 namespace fs = std::filesystem;
 
 std::string SourceNameFor(const std::string& levelPath) {
-    return fs::path(levelPath).filename().replace_extension(".cpp").string();
+    return Utf16::Utf8Of(Utf16::PathOf(levelPath).filename().replace_extension(".cpp"));
 }
 
 namespace {
@@ -53,14 +54,14 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
         return kFailure;
     }
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
+    if (!fs::is_directory(Utf16::PathOf(folder), ec)) {
         console.Message(folder + ": No such folder.");
         return kFailure;
     }
     std::vector<std::string> targets;
     std::vector<std::string> names;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        targets.push_back((fs::path(folder) / SourceNameFor(inputs.Path(i))).string());
+        targets.push_back(Utf16::Utf8Of(Utf16::PathOf(folder) / Utf16::PathOf(SourceNameFor(inputs.Path(i)))));
         names.push_back(inputs.Name(i));
         if (std::string refused = inputs.OverwriteProblem(targets.back()); !refused.empty()) {
             console.Message(refused);

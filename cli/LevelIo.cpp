@@ -3,6 +3,7 @@
 #include "LevelJson.h"
 #include "level/AtomicFile.h"
 #include "level/LevelFile.h"
+#include "level/Utf16.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +68,7 @@ LoadResult FromLevelFile(LevelFile::ReadResult read) {
 }
 
 Format FormatOf(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
+    std::string extension = Utf16::Utf8Of(Utf16::PathOf(path).extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return FormatNamed(extension.empty() ? extension : extension.substr(1));
