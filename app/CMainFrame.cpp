@@ -47,7 +47,15 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 3 / 4);
 
+    // The actions follow what can change their states: the document's
+    // history and level, the view's display and drag state and its palettes
+    // (stateChanged). A stroke's cells change none of them.
     connect(&levelView, &CLevelView::stateChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(&levelView, &CLevelView::draggingChanged, this, &CMainFrame::UpdateCommandUI);
+    LevelDocument* document = &levelView.Document();
+    connect(document, &LevelDocument::historyChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &LevelDocument::levelReplaced, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &LevelDocument::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
     lockKeyTimer = new QTimer(this);
     connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     lockKeyTimer->start(kLockKeyIntervalMs);
@@ -58,6 +66,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
 CMainFrame::~CMainFrame() {
     // The view outlives the frame's other members; it has nobody to tell.
     disconnect(&levelView, nullptr, this, nullptr);
+    disconnect(&levelView.Document(), nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::CommandAction(int id, const QString& text) {

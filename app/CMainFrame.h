@@ -20,7 +20,8 @@ class QToolBar;
 // its only pane. Every menu pick, toolbar button and key is routed to the
 // view first, then to the frame (toolbar and status bar toggles), then to
 // the application; enabling requests take the same road before a menu opens,
-// after every command and whenever the view says its state changed. The
+// after every command and whenever the document or the view says something
+// their states follow changed. The
 // window closes only when the view's QueryCloseLevel agrees.
 class CMainFrame : public QMainWindow, public CCommandTarget {
     Q_OBJECT

@@ -1,12 +1,15 @@
 #include "bench/BenchLevels.h"
 #include "bench/ProcessMemory.h"
-#include "level/EditHistory.h"
+#include "document/BlockStep.h"
+#include "document/EditHistory.h"
+#include "document/FillStep.h"
 #include "level/FloodFill.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -32,7 +35,7 @@ void HistoryFills(benchmark::State& state) {
             const std::uint8_t old = level.background[0][0];
             CellBitmap changed;
             FloodFillBackground(level.background, 0, 0, tile, &changed);
-            history.Push(EditStep::Fill(std::move(changed), old, tile));
+            history.Push(std::make_unique<FillStep>(std::move(changed), old, tile));
         }
         benchmark::DoNotOptimize(history.ByteSize());
         worstMiB = std::max(worstMiB, double(history.ByteSize()) / kMiB);
@@ -46,6 +49,28 @@ void HistoryFills(benchmark::State& state) {
 BENCHMARK(HistoryFills)
     ->Name("Memory/HistoryFills4096")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A uniform rectangle over a whole 4096 x 4096 background, made and taken
+// back as the shape tools' steps are: its old cells kept, the tile set, the
+// old cells put back. A fresh step each time, so its memory is new too.
+void RectangleFillAndUndo(benchmark::State& state) {
+    LevelData level;
+    level.AllocateLayers(BenchLevels::kLargeSide, BenchLevels::kLargeSide);
+    std::memset(level.background.data(), 0, level.background.cellCount());
+    const CellRect whole{0, 0, BenchLevels::kLargeSide, BenchLevels::kLargeSide};
+    std::uint8_t tile = 1;
+    for (auto _ : state) {
+        BlockStep step(whole, BlockStep::LayerContent::Uniform(tile), std::nullopt);
+        step.Apply(level);
+        step.Revert(level);
+        benchmark::ClobberMemory();
+        tile = std::uint8_t(tile % 250 + 1);
+    }
+}
+BENCHMARK(RectangleFillAndUndo)
+    ->Name("Edit/RectangleFillAndUndo4096")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

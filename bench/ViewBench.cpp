@@ -52,12 +52,12 @@ QImage TileImage(int count) {
 std::unique_ptr<CLevelView> MakeView(LevelData level, int zoom, const QSize& clientSize,
                                      int scrollX, int scrollY) {
     auto view = std::make_unique<CLevelView>();
-    view->backgroundStrip.CopyTiles(TileImage(kBackgroundTiles));
-    if (view->foregroundStrip.tileCount < kElements)
-        view->foregroundStrip.CopyTiles(TileImage(kElements));
-    view->foregroundPalette.hide();
-    view->level = std::move(level);
-    view->showGrid = true;
+    view->BackgroundStrip().CopyTiles(TileImage(kBackgroundTiles));
+    if (view->ForegroundStrip().tileCount < kElements)
+        view->ForegroundStrip().CopyTiles(TileImage(kElements));
+    view->ForegroundPalette().hide();
+    view->Document().Install(std::move(level));
+    view->SetShowGrid(true);
     view->SetZoom(zoom);
     view->ResizeClient(clientSize);
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, scrollX);
@@ -133,7 +133,7 @@ void PaintCell(benchmark::State& state) {
     QImage image = DisplayImage(kSmallView);
     const QPointF point(CLevelView::kEdge + 100.5, CLevelView::kEdge + 200.5);
     for (auto _ : state) {
-        view->backgroundPalette.selected = view->backgroundPalette.selected == 1 ? 2 : 1;
+        view->BackgroundPalette().selected = view->BackgroundPalette().selected == 1 ? 2 : 1;
         QMouseEvent press(QEvent::MouseButtonPress, point, point, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(view.get(), &press);
@@ -203,7 +203,7 @@ void ViewFlushed(benchmark::State& state) {
     const int cell = TileStrip::kTileSize;
     const int scroll = 1000 * cell + cell / 2;
     auto view = MakeView(LargeLevel(), 1, kScreen, scroll, scroll);
-    view->foregroundPalette.hide();
+    view->ForegroundPalette().hide();
     RepaintFlushed(state, *view);
 }
 BENCHMARK(ViewFlushed)->Name("Flush/Repaint1920x1080")->Unit(benchmark::kMicrosecond);

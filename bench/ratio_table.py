@@ -61,6 +61,8 @@ ROWS = [
      None, "MiB (the figure itself)", 16),
     ("Peak memory after loading 4096 x 4096", "Memory/LoadPeak4096#ratio",
      None, "its 2 x 4096 x 4096 cell bytes", 1.5),
+    ("A uniform 4096 x 4096 rectangle step made and undone", "Edit/RectangleFillAndUndo4096",
+     "Baseline/MemsetLayer/side:4096", MEMSET, 4),
     ("Undo history after 40 whole-layer fills of 4096 x 4096", "Memory/HistoryFills4096#mib",
      None, "MiB (the figure itself)", 64),
     ("Editor start to first painted frame (Xvfb)", "Startup/Editor",

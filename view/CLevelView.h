@@ -2,28 +2,42 @@
 
 #include "dialogs/CNewLevelDlg.h"
 #include "dialogs/CSlotTextDlg.h"
-#include "level/CellBitmap.h"
-#include "level/EditHistory.h"
-#include "level/FileOps.h"
+#include "document/LevelDocument.h"
 #include "level/LevelData.h"
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
+#include "tools/Tool.h"
+#include "tools/ToolContext.h"
+#include "tools/ToolTable.h"
 #include "view/CTilePalette.h"
 #include "view/ScrollInfo.h"
 #include "view/TileStrip.h"
 
 #include <QWidget>
 
+#include <array>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+class QMouseEvent;
 class QScrollBar;
 
-// The map view: shows the level's two layers from the two tile strips at a
+// The map view: shows its document's level from the two tile strips at a
 // zoom of 1 to 4, with its own scroll bars in pixel steps and an optional
-// grid, and edits the layers with the mouse. It owns the level, both strips
-// and both palette windows for its whole life. Its commands are the first
-// of the routing; stateChanged tells when their states may have changed.
+// grid, and hands the mouse to the active tool, which edits the document.
+// It owns its document, both strips and both palette windows for its whole
+// life, and keeps only display state of its own (zoom, scroll, grid, drag).
+// Its commands are the first of the routing; the document's signals,
+// stateChanged and draggingChanged tell when their states may have changed.
+//
+// The sources, each building only on those after it: CLevelView.cpp (the
+// view made, its commands, grid and palettes), CLevelViewDocument.cpp (the
+// document and dialog commands), CLevelViewInput.cpp (the pointer to the
+// tools, the focus), CLevelViewNavigation.cpp (zoom, wheel, keys),
+// CLevelViewPaint.cpp (painting) and CLevelViewGeometry.cpp (client area,
+// scroll bars, cells under points).
 class CLevelView : public QWidget, public CCommandTarget {
     Q_OBJECT
 public:
@@ -114,8 +128,8 @@ public:
     void SetPalettesTopmost(bool topmost);
 
     // ---- Document and dialog commands ----
-    // (implemented in CLevelViewDocument.cpp; undo and redo in
-    // CLevelViewHistory.cpp)
+    // (implemented in CLevelViewDocument.cpp). They ask the user what the
+    // command needs, call the document and show its outcome.
 
     void OnFileNew();
     void OnFileOpen();
@@ -126,7 +140,8 @@ public:
     void OnEditProperties();
     void OnEditStrings();
     void OnEditScripts();
-    // Undo and redo of the edits: strokes, fills, elements and dialog changes.
+    // Undo and redo of the edits: strokes, fills, elements and dialog
+    // changes; nothing during a drag.
     void OnEditUndo();
     void OnEditRedo();
     // Opens path as Open does once its dialog has chosen it: the level, its
@@ -137,70 +152,69 @@ public:
     // Yes. True when the level may be discarded; false on Cancel and when
     // the save failed or its dialog was cancelled.
     bool QueryCloseLevel();
-    // Writes the level to path. False on failure; the level is unchanged
-    // either way and shows nothing.
+    // Saves the level to path as its file (LevelDocument::Save). False on
+    // failure, with nothing changed; shows nothing.
     bool SaveLevelFile(const QString& path);
-    // Reads path, then the background tiles from the first tile map found
+    // Reads path and the background tiles from the first tile map found
     // (TileMapCandidates), and only when both succeeded installs the level
-    // (filePath, isOpen and isModified stay as they were). False leaves the
-    // level and the strip untouched; the strip has shown its own message.
+    // (LevelDocument::Load). False leaves the level and the strip
+    // untouched; the strip has shown its own message.
     bool LoadLevelFile(const QString& path);
-    // Where the tile map of a level at levelPath ("" for New) is looked for:
-    // "tilemap.bmp" in the current folder, beside the level, then the
-    // installed sample in dataFolder.
-    std::vector<std::string> TileMapCandidates(const QString& levelPath) const;
-    // Loads the background strip from the first candidate that exists, or
-    // from the first candidate when none does, so that its message names
-    // the file the editor has always read. False as LoadFromFile.
+    // Loads the background strip from the first of the document's tile map
+    // candidates for levelPath that exists, or from the first when none
+    // does, so that its message names the file the editor has always read.
+    // False as LoadFromFile.
     bool LoadBackgroundTiles(const QString& levelPath);
-    // Checks the level and writes "valid.log" in the current folder; true
-    // when the level passed. An unwritable log does not change the outcome.
-    // The cells the report names stay outlined until the next edit.
+    // Checks the level and writes "valid.log" in the current folder, under
+    // the busy cursor (LevelDocument::Validate); true when the level passed.
     bool ValidateLevel();
-    // ValidateLevel as Validate and Export run it: under the busy cursor,
-    // and false when memory ran out.
-    bool ValidateAsCommand();
 
-    // The file calls that saving and export go through; tests put
-    // failures in. Not owned.
-    FileOps* fileOps = &FileOps::Default();
+    // ---- The document, the tools and the display state ----
 
-    // Before the dialogs, which edit its texts in place.
-    LevelData level;
+    // The level this view shows and edits.
+    LevelDocument& Document() { return document; }
+    const LevelDocument& Document() const { return document; }
+
+    // The active tool, which every press, move and release of the client
+    // area goes to; Paint unless another was chosen.
+    ToolId ActiveTool() const { return activeToolId; }
+    // Makes id the active tool: a drag of the old one ends first. Emits
+    // toolChanged.
+    void SelectTool(ToolId id);
+    // What the active tool says of itself for the status bar; "" for
+    // nothing (Paint says nothing).
+    QString ToolStatusText() const;
+
     // The parameters New uses; never shown.
-    CNewLevelDlg newLevelDialog;
-    // The dialogs over the level's strings and scripts; they keep the slot
-    // shown last between runs.
-    CSlotTextDlg stringsDialog{CSlotTextDlg::kStringsTemplate, level.strings};
-    CSlotTextDlg scriptsDialog{CSlotTextDlg::kScriptsTemplate, level.scripts};
+    CNewLevelDlg& NewLevelDialog() { return newLevelDialog; }
+    TileStrip& BackgroundStrip() { return backgroundStrip; }
+    TileStrip& ForegroundStrip() { return foregroundStrip; }
+    const TileStrip& BackgroundStrip() const { return backgroundStrip; }
+    const TileStrip& ForegroundStrip() const { return foregroundStrip; }
+    CTilePalette& BackgroundPalette() { return backgroundPalette; }
+    CTilePalette& ForegroundPalette() { return foregroundPalette; }
+    const CTilePalette& BackgroundPalette() const { return backgroundPalette; }
+    const CTilePalette& ForegroundPalette() const { return foregroundPalette; }
 
-    // ---- end of document and dialog commands ----
-
-    // The installation's data folder, where the sample tile map lies.
-    std::string dataFolder;
-    // The edits that can be undone and redone, and which state was saved.
-    EditHistory history;
-    // The cells the last failed validation named, outlined on the map; empty
-    // when there are none.
-    CellBitmap validationMarks;
-
-    TileStrip backgroundStrip;
-    TileStrip foregroundStrip;
-    CTilePalette backgroundPalette;
-    CTilePalette foregroundPalette;
-    int cellWidth = 16;
-    int cellHeight = 16;
-    int zoom = 1;
-    int scrollX = 0;
-    int scrollY = 0;
-    bool isDragging = false;
-    bool showGrid = true;
+    int CellWidth() const { return cellWidth; }
+    int CellHeight() const { return cellHeight; }
+    int Zoom() const { return zoom; }
+    int ScrollX() const { return scrollX; }
+    int ScrollY() const { return scrollY; }
+    bool ShowGrid() const { return showGrid; }
+    void SetShowGrid(bool shown);
+    // A left-button drag is in progress and the view holds the pointer.
+    bool IsDragging() const { return toolContext.IsDragging(); }
 
 signals:
-    // The level or the display state changed: a level was created or
-    // opened, edited or saved, the zoom or the grid changed, or a palette
-    // was shown or hidden.
+    // The display state changed: the zoom or the grid, or a palette was
+    // shown or hidden. What changes in the level the document tells.
     void stateChanged();
+    // A drag started or ended.
+    void draggingChanged(bool dragging);
+    // Another tool became the active one, or the active tool's status text
+    // changed.
+    void toolChanged();
     // The pointer moved onto another cell, or off the map (column and row
     // -1).
     void pointerCellChanged(int column, int row);
@@ -222,29 +236,10 @@ private:
     // The view's command table: every command, its rule and its handler.
     std::vector<CCommandEntry> Commands();
 
-    void OnLeftButtonDown(const QPoint& point, bool shift);
-    void OnMouseMove(const QPoint& point);
-    void OnLeftButtonUp();
-    void OnRightButtonDown(const QPoint& point);
-    // Sets one background cell of the stroke in progress and records it.
-    void PaintStrokeCell(const Cell& cell, std::uint8_t tile);
-    // Marks the level modified, drops the validation marks and repaints the
-    // whole view.
-    void LevelEdited();
-    // Puts the stroke in progress into the history as one step, so that
-    // whatever comes next (its release, a save, another step) follows it.
-    void FinishStroke();
-    // Adds an edit that has been made to the history.
-    void RecordStep(EditStep step);
-    // After a level dialog: a step when the texts differ from before.
-    void TextsEdited(LevelTexts before);
-    // After a successful Save or Save As: unmodified, and the saved state
-    // of the history.
-    void LevelSaved();
-    // The history starts anew with the level just installed.
-    void ResetHistory(bool presentIsSaved);
-    // After an undo or redo: modified unless back at the saved state.
-    void HistoryMoved();
+    // The pointer at a client point as the tools get it.
+    ToolEvent ToolEventAt(const QPoint& point, const QMouseEvent& event) const;
+    // Follows the document: repaints what it changed.
+    void ConnectDocument();
     // Shows the first-time background palette directly below the
     // foreground palette, both inside the screen's available area.
     void ShowBackgroundPaletteFirstTime();
@@ -267,10 +262,33 @@ private:
     ScrollInfo verticalInfo;
     bool horizontalShown = false;
     bool verticalShown = false;
-    // The cells painted by the stroke in progress, and the unbounded cell of
-    // its last pointer position, where the next line starts.
-    std::optional<EditStep> stroke;
-    Cell strokeEnd{0, 0};
+    LevelDocument document;
+    // The parameters New uses; never shown.
+    CNewLevelDlg newLevelDialog;
+    // What the dialogs over the level's strings and scripts edit while they
+    // run; the document gets them when they close. The dialogs keep the
+    // slot shown last between runs.
+    std::array<std::string, LevelData::kStringCount> stringSlots;
+    std::array<std::string, LevelData::kScriptCount> scriptSlots;
+    CSlotTextDlg stringsDialog{CSlotTextDlg::kStringsTemplate, stringSlots};
+    CSlotTextDlg scriptsDialog{CSlotTextDlg::kScriptsTemplate, scriptSlots};
+
+    TileStrip backgroundStrip;
+    TileStrip foregroundStrip;
+    CTilePalette backgroundPalette;
+    CTilePalette foregroundPalette;
+    int cellWidth = 16;
+    int cellHeight = 16;
+    int zoom = 1;
+    int scrollX = 0;
+    int scrollY = 0;
+    bool showGrid = true;
+
+    // What the tools get of the view: the document, the palettes'
+    // selections, and the drag state (isDragging).
+    ToolContext toolContext{document};
+    std::unique_ptr<Tool> activeTool;
+    ToolId activeToolId = ToolId::Paint;
     // The last pointer position over the view, in client coordinates; none
     // once it has left.
     std::optional<QPoint> pointer;

@@ -1,19 +1,16 @@
 // The document and dialog commands of the map view: New, Open, Save, Save
-// As, the save question, Validate, Export and the three level dialogs.
+// As, the save question, Validate, Export, the three level dialogs, undo
+// and redo. Each asks the user what it needs, calls the document and shows
+// the outcome; the document does the work.
 
 #include "view/CLevelView.h"
 
-#include "check/Exporter.h"
-#include "check/ValidationLogFile.h"
-#include "check/InvalidCells.h"
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
-#include "level/LevelFile.h"
-#include "level/TileMapSearch.h"
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
-#include "services/LongWork.h"
 #include "services/ResourceIds.h"
+#include "view/PalettePlacement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +18,6 @@
 using namespace ResourceId;
 
 namespace {
-
-// The tile map a loaded level records, whichever file was read for it.
-const char* const kTileMapName = TileMapSearch::kTileMapName;
 
 std::string ToNativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -45,12 +39,12 @@ CFileDialog LevelFileDialog(bool open, const LevelData& level, QWidget* owner) {
 } // namespace
 
 bool CLevelView::QueryCloseLevel() {
-    if (!level.isOpen || !level.isModified)
+    if (!document.IsOpen() || !document.IsModified())
         return true;
     switch (CMessageBox::Show(kSaveQuestion, MessageButtons::YesNoCancel, this)) {
     case MessageAnswer::Yes:
         OnFileSave();
-        return !level.isModified; // a failed or cancelled save stops here
+        return !document.IsModified(); // a failed or cancelled save stops here
     case MessageAnswer::No:
         return true;
     default:
@@ -59,15 +53,11 @@ bool CLevelView::QueryCloseLevel() {
 }
 
 bool CLevelView::SaveLevelFile(const QString& path) {
-    return LevelFile::Write(level, ToNativePath(path), *fileOps);
-}
-
-std::vector<std::string> CLevelView::TileMapCandidates(const QString& levelPath) const {
-    return TileMapSearch::Candidates(ToNativePath(levelPath), dataFolder);
+    return document.Save(ToNativePath(path));
 }
 
 bool CLevelView::LoadBackgroundTiles(const QString& levelPath) {
-    const std::vector<std::string> candidates = TileMapCandidates(levelPath);
+    const std::vector<std::string> candidates = document.TileMapCandidates(ToNativePath(levelPath));
     // A missing file is passed over; the first one there is the one read,
     // and its failure is the one reported.
     std::string chosen = candidates.front();
@@ -80,132 +70,84 @@ bool CLevelView::LoadBackgroundTiles(const QString& levelPath) {
 }
 
 bool CLevelView::LoadLevelFile(const QString& path) {
-    // Only the read is long work: the tile strip may show a message.
-    std::optional<LevelData> loaded;
-    if (!LongWork::Run([&] { loaded = LevelFile::Read(ToNativePath(path)); }) || !loaded)
-        return false;
-    if (!LoadBackgroundTiles(path))
-        return false;
-    loaded->tileMapPath = kTileMapName;
-    loaded->filePath = level.filePath;
-    loaded->isOpen = level.isOpen;
-    loaded->isModified = level.isModified;
-    level = std::move(*loaded);
-    return true;
+    return document.Load(ToNativePath(path), [&] { return LoadBackgroundTiles(path); });
 }
 
 void CLevelView::OnFileNew() {
     if (!QueryCloseLevel())
         return;
-    const NewLevelParameters parameters = newLevelDialog.Parameters();
+    const bool wasOpen = document.IsOpen();
     // The parameters name "tilemap.bmp", the first place looked at.
-    if (!LoadBackgroundTiles(QString()))
-        return;
-    const bool wasOpen = level.isOpen;
-    if (!LongWork::Run([&] { level.ApplyNewLevel(parameters); })) {
-        CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
+    bool outOfMemory = false;
+    if (!document.NewLevel(
+            newLevelDialog.Parameters(), [&] { return LoadBackgroundTiles(QString()); },
+            &outOfMemory)) {
+        // A tile map that failed has shown its own message.
+        if (outOfMemory)
+            CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
         return;
     }
-    ResetHistory(false);
-    validationMarks = CellBitmap();
     backgroundPalette.FitToStrip();
     if (!wasOpen)
         ShowBackgroundPaletteFirstTime();
     RefreshScrollBars();
     update();
-    emit stateChanged();
 }
 
 void CLevelView::OnFileOpen() {
     if (!QueryCloseLevel())
         return;
-    CFileDialog dialog = LevelFileDialog(true, level, this);
+    CFileDialog dialog = LevelFileDialog(true, document.Level(), this);
     if (!dialog.DoModal())
         return;
     OpenLevelFile(dialog.GetPathName());
 }
 
 void CLevelView::OpenLevelFile(const QString& path) {
+    const bool wasOpen = document.IsOpen();
     if (!LoadLevelFile(path)) {
         CMessageBox::Show(kLoadFailed, MessageButtons::Ok, this);
         return;
     }
-    level.filePath = ToNativePath(path);
-    ResetHistory(true);
-    validationMarks = CellBitmap();
     update();
     backgroundPalette.FitToStrip();
-    if (!level.isOpen)
+    if (!wasOpen)
         ShowBackgroundPaletteFirstTime();
-    level.isModified = false;
-    level.isOpen = true;
     RefreshScrollBars();
-    emit stateChanged();
 }
 
 void CLevelView::OnFileSave() {
-    if (!level.isOpen)
+    if (!document.IsOpen())
         return;
-    if (level.filePath.empty()) {
+    if (document.FilePath().empty()) {
         OnFileSaveAs();
         return;
     }
-    if (SaveLevelFile(FromNativePath(level.filePath)))
-        LevelSaved();
-    else
+    if (!SaveLevelFile(FromNativePath(document.FilePath())))
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
 }
 
 void CLevelView::OnFileSaveAs() {
-    if (!level.isOpen)
+    if (!document.IsOpen())
         return;
-    CFileDialog dialog = LevelFileDialog(false, level, this);
+    CFileDialog dialog = LevelFileDialog(false, document.Level(), this);
     if (!dialog.DoModal())
         return;
-    if (SaveLevelFile(dialog.GetPathName())) {
-        level.filePath = ToNativePath(dialog.GetPathName());
-        LevelSaved();
-    } else {
+    if (!SaveLevelFile(dialog.GetPathName()))
         CMessageBox::Show(kSaveFailed, MessageButtons::Ok, this);
-    }
-}
-
-void CLevelView::LevelSaved() {
-    level.isModified = false;
-    // A stroke still held down is a step of its own before the saved state.
-    FinishStroke();
-    history.MarkSaved();
-    emit stateChanged();
 }
 
 bool CLevelView::ValidateLevel() {
-    // The report goes to the file line by line as the check runs; a lost log
-    // does not change the result. The cells it names are gathered on the
-    // way, so that the map can show them.
-    validationMarks = CellBitmap();
-    InvalidCellSink marks(level.width, level.height);
-    const bool passed =
-        ValidateWithLog(level, kValidationLogName, FileOps::Default(), &marks).passed;
-    if (!passed)
-        validationMarks = marks.TakeCells();
-    update();
-    return passed;
-}
-
-bool CLevelView::ValidateAsCommand() {
-    // Memory that runs out before the check is done fails the level: its
-    // report is incomplete.
-    bool passed = false;
-    return LongWork::Run([&] { passed = ValidateLevel(); }) && passed;
+    return document.Validate(kValidationLogName);
 }
 
 void CLevelView::OnValidate() {
-    CMessageBox::Show(ValidateAsCommand() ? kValidationSucceeded : kValidationFailed,
+    CMessageBox::Show(ValidateLevel() ? kValidationSucceeded : kValidationFailed,
                       MessageButtons::Ok, this);
 }
 
 void CLevelView::OnFileExport() {
-    if (!ValidateAsCommand()) {
+    if (!ValidateLevel()) {
         CMessageBox::Show(kValidationFailed, MessageButtons::Ok, this);
         return;
     }
@@ -215,16 +157,12 @@ void CLevelView::OnFileExport() {
                        QString::fromLatin1(CFileDialog::kSourceFilter), this);
     if (!dialog.DoModal())
         return;
-    bool exported = false;
-    const bool hadMemory = LongWork::Run([&] {
-        exported = ExportLevel(level, ToNativePath(dialog.GetPathName()),
-                               ToNativePath(dialog.GetFileName()), *fileOps);
-    });
-    if (!hadMemory || !exported)
+    if (!document.Export(ToNativePath(dialog.GetPathName()), ToNativePath(dialog.GetFileName())))
         CMessageBox::Show(kExportFailed, MessageButtons::Ok, this);
 }
 
 void CLevelView::OnEditProperties() {
+    const LevelData& level = document.Level();
     CLevelPropertiesDlg dialog;
     dialog.title = level.title;
     dialog.description = level.description;
@@ -232,37 +170,51 @@ void CLevelView::OnEditProperties() {
         dialog.playerChecks[i] = level.playersAllowed[i];
     if (dialog.DoModal(this) != CDialog::IDOK)
         return;
-    LevelTexts before = LevelTexts::Of(level);
-    level.title = dialog.title;
-    level.description = dialog.description;
-    level.isModified = true;
-    for (std::size_t i = 0; i < level.playersAllowed.size(); ++i)
-        level.playersAllowed[i] = dialog.playerChecks[i] == 1 ? 1 : 0;
-    TextsEdited(std::move(before));
+    LevelTexts after = LevelTexts::Of(level);
+    after.title = dialog.title;
+    after.description = dialog.description;
+    for (std::size_t i = 0; i < after.playersAllowed.size(); ++i)
+        after.playersAllowed[i] = dialog.playerChecks[i] == 1 ? 1 : 0;
+    document.EditTexts(after);
 }
 
 void CLevelView::OnEditStrings() {
-    LevelTexts before = LevelTexts::Of(level);
+    // The dialog keeps what it committed, by OK or by Cancel.
+    stringSlots = document.Level().strings;
     stringsDialog.DoModal(this);
-    level.isModified = true;
-    TextsEdited(std::move(before));
+    LevelTexts after = LevelTexts::Of(document.Level());
+    after.strings = stringSlots;
+    document.EditTexts(after);
 }
 
 void CLevelView::OnEditScripts() {
-    LevelTexts before = LevelTexts::Of(level);
+    scriptSlots = document.Level().scripts;
     scriptsDialog.DoModal(this);
-    level.isModified = true;
-    TextsEdited(std::move(before));
+    LevelTexts after = LevelTexts::Of(document.Level());
+    after.scripts = scriptSlots;
+    document.EditTexts(after);
 }
 
-void CLevelView::TextsEdited(LevelTexts before) {
-    // A dialog that changed nothing leaves no step, though it marks the
-    // level as its command always has.
-    LevelTexts after = LevelTexts::Of(level);
-    if (after != before) {
-        RecordStep(EditStep::Texts(std::move(before), std::move(after)));
-        validationMarks = CellBitmap();
-        update();
-    }
-    emit stateChanged();
+void CLevelView::OnEditUndo() {
+    // Not in the middle of a drag: its cells are not a step yet.
+    if (!IsDragging())
+        document.Undo();
+}
+
+void CLevelView::OnEditRedo() {
+    if (!IsDragging())
+        document.Redo();
+}
+
+void CLevelView::ShowBackgroundPaletteFirstTime() {
+    // Both palettes have the same frame; the foreground one, shown already,
+    // tells how large it is.
+    const QRect upper = foregroundPalette.frameGeometry();
+    const QRect inner = foregroundPalette.geometry();
+    const QMargins frame(inner.left() - upper.left(), inner.top() - upper.top(),
+                         upper.right() - inner.right(), upper.bottom() - inner.bottom());
+    const QSize lower = backgroundPalette.size().grownBy(frame);
+    backgroundPalette.move(
+        PalettePlacement::Below(upper, lower, PalettePlacement::AvailableArea(foregroundPalette)));
+    backgroundPalette.show();
 }

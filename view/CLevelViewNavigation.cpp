@@ -1,5 +1,5 @@
-// Moving around the map: the wheel scrolls and zooms, the keys scroll, and
-// the status bar hears which cell the pointer is over.
+// Moving around the map: the zoom, the wheel that scrolls and zooms, and
+// the keys that scroll.
 
 #include "view/CLevelView.h"
 
@@ -58,7 +58,7 @@ void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
 }
 
 void CLevelView::ZoomAround(const QPoint& client, int steps) {
-    if (!level.isOpen)
+    if (!document.IsOpen())
         return;
     const int oldZoom = zoom;
     const int newZoom = std::clamp(zoom + steps, 1, 4);
@@ -112,22 +112,10 @@ void CLevelView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-std::optional<CLevelView::Cell> CLevelView::PointerCell() const {
-    if (!pointer || !QRect(QPoint(0, 0), ClientRect().size()).contains(*pointer))
-        return std::nullopt;
-    return CellFromPoint(pointer->x(), pointer->y());
-}
-
-void CLevelView::UpdatePointerCell() {
-    const std::optional<Cell> cell = PointerCell();
-    if (cell == shownPointerCell)
-        return;
-    shownPointerCell = cell;
-    emit pointerCellChanged(cell ? cell->column : -1, cell ? cell->row : -1);
-}
-
-void CLevelView::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    pointer.reset();
-    UpdatePointerCell();
+void CLevelView::SetZoom(int newZoom) {
+    zoom = std::clamp(newZoom, 1, 4);
+    cellWidth = cellHeight = TileStrip::kTileSize * zoom;
+    RefreshScrollBars();
+    update();
+    emit stateChanged();
 }

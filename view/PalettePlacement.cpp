@@ -1,5 +1,8 @@
 #include "view/PalettePlacement.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace PalettePlacement {
@@ -24,6 +27,11 @@ QPoint KeepInside(const QRect& frame, const QRect& available) {
 QPoint Below(const QRect& upperFrame, const QSize& lowerFrameSize, const QRect& available) {
     const QPoint below(upperFrame.left(), upperFrame.bottom() + 1);
     return KeepInside(QRect(below, lowerFrameSize), available);
+}
+
+QRect AvailableArea(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
 } // namespace PalettePlacement

@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace shelltest;
+using tiletest::EditLevel;
 using namespace ResourceId;
 
 namespace {
@@ -25,6 +26,9 @@ namespace {
 const QString kSample = QStringLiteral(TESSEL_SOURCE_DIR "/examples/first-steps.gvl");
 // A level whose map holds two invalid cells, (4, 4) and (9, 9).
 const QString kUnfinished = QStringLiteral(TESSEL_SOURCE_DIR "/examples/unfinished.gvl");
+// The invalid cells of MarkedLevel: a column and row swapped would name
+// other cells.
+constexpr int kMarkedCells[2][2] = {{3, 7}, {8, 2}};
 constexpr QRgb kRed = 0xffff0000u;
 
 std::string Native(const QString& path) {
@@ -42,10 +46,12 @@ struct Snapshot {
     bool backgroundShown;
 
     explicit Snapshot(const CLevelView& view)
-        : bytes(view.level.isOpen ? LevelFile::Serialize(view.level) : std::string()),
-          filePath(view.level.filePath), isOpen(view.level.isOpen),
-          isModified(view.level.isModified), tileCount(view.backgroundStrip.tileCount),
-          backgroundShown(view.backgroundPalette.isVisible()) {}
+        : bytes(view.Document().Level().isOpen ? LevelFile::Serialize(view.Document().Level())
+                                               : std::string()),
+          filePath(view.Document().Level().filePath), isOpen(view.Document().Level().isOpen),
+          isModified(view.Document().Level().isModified),
+          tileCount(view.BackgroundStrip().tileCount),
+          backgroundShown(view.BackgroundPalette().isVisible()) {}
 
     bool operator==(const Snapshot&) const = default;
 };
@@ -59,6 +65,20 @@ void CheckSaveRequest(const FileRequest& request, const char* extension, const c
     QCOMPARE(request.filter, QString::fromLatin1(filter));
 }
 
+// Writes a copy of the sample level at path whose only invalid cells are
+// kMarkedCells, each made as unfinished.gvl makes its cell (4, 4).
+bool WriteMarkedLevel(const QString& path) {
+    const LevelFile::ReadResult unfinished = LevelFile::Read(Native(kUnfinished));
+    LevelFile::ReadResult level = LevelFile::Read(Native(kSample));
+    if (!unfinished || !level)
+        return false;
+    for (const auto& [x, y] : kMarkedCells) {
+        level->background[x][y] = unfinished->background[4][4];
+        level->foreground[x][y] = unfinished->foreground[4][4];
+    }
+    return LevelFile::Write(*level, Native(path));
+}
+
 void Click(CDialog& dialog, int id) {
     QTest::mouseClick(qobject_cast<QWidget*>(dialog.GetDlgItem(id)), Qt::LeftButton);
 }
@@ -70,21 +90,21 @@ class TestDocuments : public EditorSessionTest {
 
     // Picks a background tile in its palette and clicks a cell with the mouse.
     void Paint(int column, int row, int tile) {
-        QTest::mouseClick(&view->backgroundPalette, Qt::LeftButton, {},
+        QTest::mouseClick(&view->BackgroundPalette(), Qt::LeftButton, {},
                           CTilePalette::TilePosition(tile) + QPoint(3, 3));
-        QCOMPARE(view->backgroundPalette.selected, tile);
-        const QPoint cell(column * view->cellWidth + 3, row * view->cellHeight + 3);
+        QCOMPARE(view->BackgroundPalette().selected, tile);
+        const QPoint cell(column * view->CellWidth() + 3, row * view->CellHeight() + 3);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->ClientRect().topLeft() + cell);
     }
 
-    int Cell(int column, int row) const { return view->level.background[column][row]; }
+    int Cell(int column, int row) const { return view->Document().Level().background[column][row]; }
 
     // A fresh level with one painted cell, modified and never saved.
     void NewPaintedLevel() {
         QVERIFY(frame->RouteCommand(kCmdNew));
         Paint(2, 3, 3);
         QCOMPARE(Cell(2, 3), 3);
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
     }
 
     QString CopySample(const QString& name) {
@@ -94,20 +114,46 @@ class TestDocuments : public EditorSessionTest {
     }
 
 private slots:
+    // Two main windows in one process, each with its level: what one
+    // creates, edits and undoes the other never sees.
+    void twoWindowsHoldTwoLevels() {
+        CMainFrame second(&session->app);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY(second.RouteCommand(kCmdNew));
+        QVERIFY(second.levelView.Document().IsOpen());
+        QVERIFY(!view->Document().IsOpen());
+        QVERIFY(frame->RouteCommand(kCmdNew));
+        Paint(2, 3, 4);
+        QCOMPARE(Cell(2, 3), 4);
+        QCOMPARE(second.levelView.Document().Level().background[2][3], 0);
+        QVERIFY(!second.levelView.Document().CanUndo());
+        QVERIFY(second.CommandState(kCmdSave).enabled);
+        QVERIFY(frame->RouteCommand(kCmdUndo));
+        QVERIFY(!second.RouteCommand(kCmdUndo));
+        QCOMPARE(Cell(2, 3), 0);
+        // Closing the second window asks about its own level only.
+        MessageScript messages;
+        messages.answers = {MessageAnswer::No};
+        QVERIFY(second.close());
+        QCOMPARE(messages.shown, std::vector<int>{61204});
+        QVERIFY(view->Document().IsOpen());
+    }
+
     // The designer's first session: New, paint, Save (through Save As), paint
     // and Save again in place, New, then Open of the saved file.
     void newPaintSaveAndOpen() {
         MessageScript messages;
         FileDialogScript files;
-        QVERIFY(view->foregroundPalette.isVisible());
-        QVERIFY(!view->backgroundPalette.isVisible());
+        QVERIFY(view->ForegroundPalette().isVisible());
+        QVERIFY(!view->BackgroundPalette().isVisible());
 
         NewPaintedLevel();
-        QCOMPARE(view->level.width, 32);
-        QCOMPARE(view->level.title, std::string("New Level"));
-        QCOMPARE(view->level.filePath, std::string());
-        QVERIFY(view->backgroundPalette.isVisible());
-        QCOMPARE(view->backgroundStrip.tileCount, 7);
+        QCOMPARE(view->Document().Level().width, 32);
+        QCOMPARE(view->Document().Level().title, std::string("New Level"));
+        QCOMPARE(view->Document().Level().filePath, std::string());
+        QVERIFY(view->BackgroundPalette().isVisible());
+        QCOMPARE(view->BackgroundStrip().tileCount, 7);
         QVERIFY(frame->Action(kCmdSave)->isEnabled());
 
         files.answers = {QStringLiteral("first")};
@@ -116,20 +162,20 @@ private slots:
         CheckSaveRequest(files.requests[0], "gvl",
                          "Gravel-Rush Level (*.gvl)|*.gvl|All Files (*.*)|*.*||");
         const QString saved = folder->File(QStringLiteral("first.gvl"));
-        QCOMPARE(view->level.filePath, Native(saved));
-        QVERIFY(!view->level.isModified);
+        QCOMPARE(view->Document().Level().filePath, Native(saved));
+        QVERIFY(!view->Document().Level().isModified);
         QCOMPARE(ReadFile(saved).size(), 2138);
 
         Paint(4, 4, 5);
         QVERIFY(frame->RouteCommand(kCmdSave)); // in place, without a dialog
         QCOMPARE(files.requests.size(), std::size_t{1});
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
         const QByteArray written = ReadFile(saved);
-        QCOMPARE(written.toStdString(), LevelFile::Serialize(view->level));
+        QCOMPARE(written.toStdString(), LevelFile::Serialize(view->Document().Level()));
 
         QVERIFY(frame->RouteCommand(kCmdNew)); // not modified: no question
         QCOMPARE(Cell(2, 3), 0);
-        QCOMPARE(view->level.filePath, std::string());
+        QCOMPARE(view->Document().Level().filePath, std::string());
 
         messages.answers = {MessageAnswer::No};
         files.answers = {saved};
@@ -145,10 +191,10 @@ private slots:
         QCOMPARE(open.flags, 4108u);
         QCOMPARE(Cell(2, 3), 3);
         QCOMPARE(Cell(4, 4), 5);
-        QVERIFY(!view->level.isModified);
-        QCOMPARE(view->level.filePath, Native(saved));
-        QCOMPARE(view->level.tileMapPath, std::string("tilemap.bmp"));
-        QCOMPARE(view->backgroundPalette.selected, 0);
+        QVERIFY(!view->Document().Level().isModified);
+        QCOMPARE(view->Document().Level().filePath, Native(saved));
+        QCOMPARE(view->Document().Level().tileMapPath, std::string("tilemap.bmp"));
+        QCOMPARE(view->BackgroundPalette().selected, 0);
 
         QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(ReadFile(saved), written);
@@ -159,13 +205,13 @@ private slots:
     // commands become available without a menu being opened.
     void openAsTheFirstCommandShowsTheBackgroundPalette() {
         FileDialogScript files;
-        QVERIFY(!view->backgroundPalette.isVisible());
+        QVERIFY(!view->BackgroundPalette().isVisible());
         QVERIFY(!frame->Action(kCmdSave)->isEnabled());
         files.answers = {CopySample(QStringLiteral("sample.gvl"))};
         QVERIFY(frame->RouteCommand(kCmdOpen));
-        QVERIFY(view->level.isOpen);
-        QVERIFY(view->backgroundPalette.isVisible());
-        QCOMPARE(view->backgroundPalette.height(), CTilePalette::kPitch + CTilePalette::kMargin);
+        QVERIFY(view->Document().Level().isOpen);
+        QVERIFY(view->BackgroundPalette().isVisible());
+        QCOMPARE(view->BackgroundPalette().height(), CTilePalette::kPitch + CTilePalette::kMargin);
         QVERIFY(frame->Action(kCmdSave)->isEnabled());
         QVERIFY(frame->Action(kCmdBackgroundPalette)->isChecked());
     }
@@ -179,7 +225,7 @@ private slots:
         const QByteArray original = ReadFile(path);
         files.answers = {path};
         QVERIFY(frame->RouteCommand(kCmdOpen));
-        QVERIFY(view->level.isOpen);
+        QVERIFY(view->Document().Level().isOpen);
         DialogScript dialogs([](CDialog& dialog) {
             if (auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1007))) {
                 for (int i = 1; i < combo->count(); ++i)
@@ -189,7 +235,7 @@ private slots:
         });
         for (const int id : {kCmdProperties, kCmdStrings, 32784})
             QVERIFY(frame->RouteCommand(id));
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
         QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(ReadFile(path), original);
         QVERIFY(messages.shown.empty());
@@ -250,15 +296,15 @@ private slots:
             QCOMPARE(frame->isVisible(), !goesOn);
         } else if (goesOn && command == QLatin1String("new")) {
             QCOMPARE(Cell(2, 3), 0);
-            QCOMPARE(view->level.filePath, std::string());
+            QCOMPARE(view->Document().Level().filePath, std::string());
         } else if (goesOn) {
-            QCOMPARE(view->level.filePath, Native(sample));
-            QVERIFY(!view->level.isModified);
+            QCOMPARE(view->Document().Level().filePath, Native(sample));
+            QVERIFY(!view->Document().Level().isModified);
         }
         if (!goesOn) {
             QCOMPARE(Cell(2, 3), 3);
-            QVERIFY(view->level.isModified);
-            QCOMPARE(view->level.filePath, std::string());
+            QVERIFY(view->Document().Level().isModified);
+            QCOMPARE(view->Document().Level().filePath, std::string());
             QVERIFY(frame->isVisible());
         }
     }
@@ -285,8 +331,8 @@ private slots:
         QFile::rename(QStringLiteral("tilemap.bmp"), QStringLiteral("away.bmp"));
         QVERIFY(frame->RouteCommand(kCmdNew));
         QCOMPARE(messages.shown, std::vector<int>{61205});
-        QVERIFY(!view->level.isOpen);
-        QVERIFY(!view->backgroundPalette.isVisible());
+        QVERIFY(!view->Document().Level().isOpen);
+        QVERIFY(!view->BackgroundPalette().isVisible());
         QFile::rename(QStringLiteral("away.bmp"), QStringLiteral("tilemap.bmp"));
 
         NewPaintedLevel();
@@ -358,11 +404,12 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdExport));
         CheckSaveRequest(files.requests.back(), "cpp",
                          "C++ Source file (*.cpp)|*.cpp|All Files (*.*)|*.*||");
-        const std::optional<std::string> source = ExportSource(view->level, "Level One.cpp");
+        const std::optional<std::string> source =
+            ExportSource(view->Document().Level(), "Level One.cpp");
         QVERIFY(source);
         QCOMPARE(ReadFile(folder->File(QStringLiteral("Level One.cpp"))).toStdString(), *source);
         QCOMPARE(messages.shown, std::vector<int>{61210}); // success shows nothing
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
 
         files.answers = {std::nullopt};
         QVERIFY(frame->RouteCommand(kCmdExport));
@@ -377,16 +424,16 @@ private slots:
     void failedValidationOutlinesTheNamedCells() {
         MessageScript messages;
         FileDialogScript files;
-        const QString unfinished = folder->File(QStringLiteral("unfinished.gvl"));
-        QVERIFY(QFile::copy(kUnfinished, unfinished));
+        const QString unfinished = folder->File(QStringLiteral("marked.gvl"));
+        QVERIFY(WriteMarkedLevel(unfinished));
         files.answers = {unfinished};
         QVERIFY(frame->RouteCommand(kCmdOpen));
         QVERIFY(frame->RouteCommand(kCmdZoom2));
 
         // The map as painted without marks, and with the 2-pixel frames of
-        // zoom 2 along the edges of cells (4, 4) and (9, 9) over it.
+        // zoom 2 along the edges of cells (3, 7) and (8, 2) over it.
         QImage plain;
-        const QRect cells[] = {QRect(4 * 32, 4 * 32, 32, 32), QRect(9 * 32, 9 * 32, 32, 32)};
+        const QRect cells[] = {QRect(3 * 32, 7 * 32, 32, 32), QRect(8 * 32, 2 * 32, 32, 32)};
         // The two cells as painted without marks.
         const auto unmarked = [&] {
             const QImage client = tiletest::GrabClient(*view);
@@ -407,8 +454,9 @@ private slots:
         plain = tiletest::GrabClient(*view);
         QVERIFY(frame->RouteCommand(kCmdValidate));
         QCOMPARE(messages.shown, std::vector<int>{61209});
-        QCOMPARE(view->validationMarks.Count(), std::size_t{2});
-        QVERIFY(view->validationMarks.Contains(4, 4) && view->validationMarks.Contains(9, 9));
+        QCOMPARE(view->Document().Marks().Count(), std::size_t{2});
+        for (const auto& [x, y] : kMarkedCells)
+            QVERIFY(view->Document().Marks().Contains(x, y));
         QVERIFY(outlined());
 
         // An edit anywhere drops them; so do undo and redo.
@@ -433,7 +481,7 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdValidate));
         QVERIFY(outlined());
         QVERIFY(frame->RouteCommand(kCmdNew));
-        QVERIFY(view->validationMarks.empty());
+        QVERIFY(view->Document().Marks().empty());
 
         // A valid level shows nothing after its Validate.
         messages.answers = {MessageAnswer::No};
@@ -443,19 +491,22 @@ private slots:
         messages.shown.clear();
         QVERIFY(frame->RouteCommand(kCmdValidate));
         QCOMPARE(messages.shown, std::vector<int>{61210});
-        QVERIFY(view->validationMarks.empty());
+        QVERIFY(view->Document().Marks().empty());
         QVERIFY(unmarked());
     }
 
     void levelPropertiesThroughItsCommand() {
         QVERIFY(frame->RouteCommand(kCmdNew));
-        view->level.playersAllowed = {2, 0, 1, 0}; // as a file may hold them
-        view->level.isModified = false;
+        EditLevel(*view, [&](LevelData& level) {
+            level.playersAllowed = {2, 0, 1, 0}; // as a file may hold them
+            level.isModified = false;
+        });
 
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
         QVERIFY(frame->RouteCommand(kCmdProperties));
-        QVERIFY(!view->level.isModified);
-        QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
+        QVERIFY(!view->Document().Level().isModified);
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{2, 0, 1, 0}));
 
         DialogScript ok([](CDialog& dialog) {
             QVERIFY(qobject_cast<QCheckBox*>(dialog.GetDlgItem(1010))->isChecked());
@@ -463,9 +514,10 @@ private slots:
             Click(dialog, CDialog::IDOK);
         });
         QVERIFY(frame->RouteCommand(kCmdProperties));
-        QVERIFY(view->level.isModified);
-        QCOMPARE(view->level.title, std::string("!New Level"));
-        QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
+        QVERIFY(view->Document().Level().isModified);
+        QCOMPARE(view->Document().Level().title, std::string("!New Level"));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
 
         DialogScript none([](CDialog& dialog) {
             for (const int id : {1010, 1012})
@@ -473,7 +525,8 @@ private slots:
             Click(dialog, CDialog::IDOK);
         });
         QVERIFY(frame->RouteCommand(kCmdProperties));
-        QCOMPARE(view->level.playersAllowed, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+        QCOMPARE(view->Document().Level().playersAllowed,
+                 (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
     }
 
     // Either closing of Edit Strings marks the level modified; the dialog
@@ -481,10 +534,10 @@ private slots:
     void stringsThroughItsCommand() {
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        view->level.isModified = false;
+        EditLevel(*view, [&](LevelData& level) { level.isModified = false; });
         DialogScript cancel([](CDialog& dialog) { Click(dialog, CDialog::IDCANCEL); });
         QVERIFY(frame->RouteCommand(kCmdStrings));
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
 
         DialogScript type([](CDialog& dialog) {
             auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1007));
@@ -494,7 +547,7 @@ private slots:
             Click(dialog, CDialog::IDOK);
         });
         QVERIFY(frame->RouteCommand(kCmdStrings));
-        QCOMPARE(view->level.strings[5], std::string("five"));
+        QCOMPARE(view->Document().Level().strings[5], std::string("five"));
 
         messages.answers = {MessageAnswer::No};
         QVERIFY(frame->RouteCommand(kCmdNew));
@@ -505,7 +558,7 @@ private slots:
             Click(dialog, CDialog::IDOK);
         });
         QVERIFY(frame->RouteCommand(kCmdStrings));
-        QCOMPARE(view->level.strings[5], std::string());
+        QCOMPARE(view->Document().Level().strings[5], std::string());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "level/LevelFile.h"
 #include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
+#include "support/TileTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace shelltest;
+using tiletest::EditLevel;
 using namespace ResourceId;
 
 namespace {
@@ -61,16 +63,20 @@ class TestFaults : public EditorSessionTest {
         MessageScript messages;
         FileDialogScript files;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        view->level.foreground[3][4] = 1; // player 1
-        view->level.title = "Level \"with\" texts";
-        view->level.strings[5] = "A line\r\nand another";
-        view->level.scripts[0] = "haveitem banana\r\n#\r\nendl win\r\n";
+        EditLevel(*view, [&](LevelData& level) {
+            level.foreground[3][4] = 1; // player 1
+            level.title = "Level \"with\" texts";
+            level.strings[5] = "A line\r\nand another";
+            level.scripts[0] = "haveitem banana\r\n#\r\nendl win\r\n";
+        });
         files.answers = {QStringLiteral("level")};
         QVERIFY(frame->RouteCommand(kCmdSaveAs));
         QVERIFY(messages.shown.empty());
-        QVERIFY(!view->level.isModified);
-        view->level.description = "changed after the save";
-        view->level.isModified = true;
+        QVERIFY(!view->Document().Level().isModified);
+        EditLevel(*view, [&](LevelData& level) {
+            level.description = "changed after the save";
+            level.isModified = true;
+        });
     }
 
 private slots:
@@ -90,7 +96,7 @@ private slots:
 
         for (FaultyFileOps& ops : EveryFailure(before.levelBytes.size(), 211)) {
             for (int command : {kCmdSave, kCmdSaveAs}) {
-                view->fileOps = &ops;
+                view->Document().SetFileOps(&ops);
                 ops.written = ops.writeCalls = 0;
                 messages.shown.clear();
                 files.answers = {other};
@@ -114,7 +120,7 @@ private slots:
         MessageScript messages;
         FaultyFileOps ops;
         ops.failRename = true;
-        view->fileOps = &ops;
+        view->Document().SetFileOps(&ops);
         messages.answers = {MessageAnswer::Yes};
         QVERIFY(!view->QueryCloseLevel());
         QCOMPARE(messages.shown, (std::vector<int>{61204, kSaveFailed}));
@@ -135,14 +141,15 @@ private slots:
         const QString target = folder->File(QStringLiteral("level.cpp"));
         const QByteArray old = ReadFile(target);
         QVERIFY(!old.isEmpty());
-        view->level.strings[0] = "the export differs now";
-        const std::optional<std::string> source = ExportSource(view->level, "level.cpp");
+        EditLevel(*view, [&](LevelData& level) { level.strings[0] = "the export differs now"; });
+        const std::optional<std::string> source =
+            ExportSource(view->Document().Level(), "level.cpp");
         QVERIFY(source);
         const QStringList entries = Entries();
         const EditorState before(*view);
 
         for (FaultyFileOps& ops : EveryFailure(source->size(), 1021)) {
-            view->fileOps = &ops;
+            view->Document().SetFileOps(&ops);
             messages.shown.clear();
             files.answers = {QStringLiteral("level.cpp")};
             QVERIFY(frame->RouteCommand(kCmdExport));
@@ -162,7 +169,7 @@ private slots:
         MessageScript messages;
         FileDialogScript files;
         QVERIFY(frame->RouteCommand(kCmdSave));
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
         const std::string bytes = SmallLevelFile();
         const QString damaged = folder->File(QStringLiteral("damaged.gvl"));
 
@@ -196,10 +203,13 @@ private slots:
             }
             ++opened;
             QVERIFY2(messages.shown.empty(), qPrintable(where));
-            QVERIFY2(LevelFile::Serialize(view->level) == LevelFile::Serialize(*expected),
+            QVERIFY2(LevelFile::Serialize(view->Document().Level()) ==
+                         LevelFile::Serialize(*expected),
                      qPrintable(where));
-            QVERIFY(view->level.isOpen && !view->level.isModified);
-            QCOMPARE(QFile::decodeName(QByteArray::fromStdString(view->level.filePath)), damaged);
+            QVERIFY(view->Document().Level().isOpen && !view->Document().Level().isModified);
+            QCOMPARE(
+                QFile::decodeName(QByteArray::fromStdString(view->Document().Level().filePath)),
+                damaged);
         }
         // Flips in the texts and cells still read; flips of a size or a
         // terminator do not.
@@ -211,7 +221,9 @@ private slots:
     // save is reported failed; the level stays modified.
     void saveIntoAFifoWhoseReaderGoesAway() {
         ModifiedSavedLevel();
-        view->level.strings[1] = std::string(200000, 'x'); // more than a pipe holds
+        EditLevel(*view, [&](LevelData& level) {
+            level.strings[1] = std::string(200000, 'x'); // more than a pipe holds
+        });
         const QByteArray fifo = QFile::encodeName(folder->File(QStringLiteral("pipe.gvl")));
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -8,6 +8,7 @@
 #include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QKeySequence>
@@ -36,8 +37,8 @@ class TestHistory : public EditorSessionTest {
     // Widget coordinates of the middle of a cell, at the present scroll.
     QPoint CellPoint(int column, int row) const {
         return view->ClientRect().topLeft() +
-               QPoint(column * view->cellWidth + view->cellWidth / 2 - view->scrollX,
-                      row * view->cellHeight + view->cellHeight / 2 - view->scrollY);
+               QPoint(column * view->CellWidth() + view->CellWidth() / 2 - view->ScrollX(),
+                      row * view->CellHeight() + view->CellHeight() / 2 - view->ScrollY());
     }
 
     void SelectTile(CTilePalette& palette, int tile) {
@@ -62,7 +63,7 @@ class TestHistory : public EditorSessionTest {
     void Undo() { Keys("Ctrl+Z"); }
     void Redo() { Keys("Ctrl+Y"); }
 
-    std::string Bytes() const { return LevelFile::Serialize(view->level); }
+    std::string Bytes() const { return LevelFile::Serialize(view->Document().Level()); }
 
     QString CopySample(const QString& name) {
         const QString path = session->folder.File(name);
@@ -75,11 +76,38 @@ class TestHistory : public EditorSessionTest {
         FileDialogScript files;
         files.answers = {path};
         QVERIFY(frame->RouteCommand(kCmdOpen));
-        QVERIFY(view->level.isOpen);
-        QVERIFY(!view->level.isModified);
+        QVERIFY(view->Document().Level().isOpen);
+        QVERIFY(!view->Document().Level().isModified);
     }
 
 private slots:
+    // The menu items and buttons follow the document and the view as they
+    // change, with no command routed and no menu opened: a level put in
+    // place enables the level commands, the zoom and the grid check their
+    // items, a palette hidden unchecks its own.
+    void actionsFollowTheDocumentAndTheView() {
+        QAction* save = frame->Action(kCmdSave);
+        QAction* zoom3 = frame->Action(kCmdZoom3);
+        QAction* grid = frame->Action(kCmdGrid);
+        QAction* palette = frame->Action(kCmdBackgroundPalette);
+        QVERIFY(save && zoom3 && grid && palette);
+        QVERIFY(!save->isEnabled());
+        LevelData level;
+        level.ApplyNewLevel({});
+        view->Document().Install(std::move(level));
+        QVERIFY(save->isEnabled());
+        QVERIFY(zoom3->isEnabled() && !zoom3->isChecked());
+        view->SetZoom(3);
+        QVERIFY(zoom3->isChecked());
+        QVERIFY(grid->isChecked());
+        view->SetShowGrid(false);
+        QVERIFY(!grid->isChecked());
+        view->BackgroundPalette().show();
+        QVERIFY(palette->isChecked());
+        view->BackgroundPalette().hide();
+        QVERIFY(!palette->isChecked());
+    }
+
     // A stroke, a fill, an element and a dialog change, each undone and
     // redone with the keys; the file saved at the end of each way holds
     // exactly the level expected, and the modified flag follows.
@@ -90,7 +118,7 @@ private slots:
         std::vector<std::string> states{LevelFile::Serialize(expected)};
 
         // A stroke of tile 3 from (1, 1) along the row, its first cell included.
-        SelectTile(view->backgroundPalette, 3);
+        SelectTile(view->BackgroundPalette(), 3);
         Stroke({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
         for (int x = 1; x <= 4; ++x)
             expected.background[x][1] = 3;
@@ -98,14 +126,14 @@ private slots:
         QCOMPARE(Bytes(), states.back());
 
         // A fill of tile 5 from (10, 10).
-        SelectTile(view->backgroundPalette, 5);
+        SelectTile(view->BackgroundPalette(), 5);
         QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, CellPoint(10, 10));
         QVERIFY(FloodFillBackground(expected.background, 10, 10, 5) > 0);
         states.push_back(LevelFile::Serialize(expected));
         QCOMPARE(Bytes(), states.back());
 
         // An element: the yellow key at (6, 7).
-        SelectTile(view->foregroundPalette, 11);
+        SelectTile(view->ForegroundPalette(), 11);
         QTest::mouseClick(view, Qt::RightButton, {}, CellPoint(6, 7));
         expected.foreground[6][7] = 11;
         states.push_back(LevelFile::Serialize(expected));
@@ -122,14 +150,14 @@ private slots:
         expected.title = "!" + expected.title;
         states.push_back(LevelFile::Serialize(expected));
         QCOMPARE(Bytes(), states.back());
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
 
         // All the way back: the level as opened, not modified, and closing
         // asks nothing then.
         for (int step = int(states.size()) - 2; step >= 0; --step) {
             Undo();
             QCOMPARE(Bytes(), states[std::size_t(step)]);
-            QCOMPARE(view->level.isModified, step != 0);
+            QCOMPARE(view->Document().Level().isModified, step != 0);
         }
         Undo(); // nothing more to undo
         QCOMPARE(Bytes(), states.front());
@@ -139,7 +167,7 @@ private slots:
         for (std::size_t step = 1; step < states.size(); ++step) {
             Keys(step % 2 ? "Ctrl+Y" : "Ctrl+Shift+Z");
             QCOMPARE(Bytes(), states[step]);
-            QVERIFY(view->level.isModified);
+            QVERIFY(view->Document().Level().isModified);
         }
         QVERIFY(!frame->CommandState(kCmdRedo).enabled);
         QVERIFY(frame->RouteCommand(kCmdSave));
@@ -147,16 +175,16 @@ private slots:
 
         // Back one step and forward again: the saved state once more.
         Keys("Alt+Backspace");
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
         QCOMPARE(Bytes(), states[states.size() - 2]);
         Redo();
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
 
         // Back to the level as opened and saved in that state: the file is
         // the original again.
         for (std::size_t i = 1; i < states.size(); ++i)
             Undo();
-        QVERIFY(view->level.isModified); // the saved state is the last one now
+        QVERIFY(view->Document().Level().isModified); // the saved state is the last one now
         QVERIFY(frame->RouteCommand(kCmdSave));
         QCOMPARE(ReadFile(path), ReadFile(kSample));
         QVERIFY(frame->close()); // no message box: the default responder fails on one
@@ -166,11 +194,11 @@ private slots:
     // window closes without the question.
     void undoToTheOpenedStateAsksNothingOnClose() {
         Open(CopySample(QStringLiteral("level.gvl")));
-        SelectTile(view->backgroundPalette, 2);
+        SelectTile(view->BackgroundPalette(), 2);
         Stroke({{3, 3}, {4, 4}});
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
         Undo();
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
         QVERIFY(frame->close());
         QVERIFY(!frame->isVisible());
     }
@@ -179,7 +207,7 @@ private slots:
     void newEditDropsTheRedoSteps() {
         Open(CopySample(QStringLiteral("level.gvl")));
         const std::string opened = Bytes();
-        SelectTile(view->backgroundPalette, 4);
+        SelectTile(view->BackgroundPalette(), 4);
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(2, 2));
         const std::string painted = Bytes();
         Undo();
@@ -188,8 +216,8 @@ private slots:
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(5, 2));
         QVERIFY(!frame->CommandState(kCmdRedo).enabled);
         Redo();
-        QCOMPARE(view->level.background[2][2], ReadLevel(kSample).background[2][2]);
-        QCOMPARE(view->level.background[5][2], 4);
+        QCOMPARE(view->Document().Level().background[2][2], ReadLevel(kSample).background[2][2]);
+        QCOMPARE(view->Document().Level().background[5][2], 4);
         Undo();
         QCOMPARE(Bytes(), opened);
         QVERIFY(Bytes() != painted);
@@ -202,21 +230,21 @@ private slots:
         FileDialogScript files;
         QVERIFY(frame->RouteCommand(kCmdNew));
         QVERIFY(!frame->CommandState(kCmdUndo).enabled);
-        SelectTile(view->backgroundPalette, 1);
+        SelectTile(view->BackgroundPalette(), 1);
         QTest::mouseClick(view, Qt::LeftButton, {}, CellPoint(0, 0));
         Undo();
-        QCOMPARE(view->level.background[0][0], 0);
-        QVERIFY(view->level.isModified);
+        QCOMPARE(view->Document().Level().background[0][0], 0);
+        QVERIFY(view->Document().Level().isModified);
 
         // Saved, then edited and undone: back at the saved state.
         files.answers = {QStringLiteral("saved")};
         QVERIFY(frame->RouteCommand(kCmdSave));
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
         QVERIFY(frame->CommandState(kCmdRedo).enabled); // Save kept the history
         Redo();
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
         Undo();
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
 
         // Open drops every step, of either way.
         Redo();
@@ -239,7 +267,7 @@ private slots:
     void undoDuringAStrokeDoesNothing() {
         Open(CopySample(QStringLiteral("level.gvl")));
         const std::string opened = Bytes();
-        SelectTile(view->backgroundPalette, 6);
+        SelectTile(view->BackgroundPalette(), 6);
         QTest::mousePress(view, Qt::LeftButton, {}, CellPoint(1, 5));
         QTest::mouseMove(view, CellPoint(2, 5));
         const std::string during = Bytes();
@@ -249,10 +277,10 @@ private slots:
         QCOMPARE(Bytes(), during);
         QTest::mouseMove(view, CellPoint(3, 5));
         QTest::mouseRelease(view, Qt::LeftButton, {}, CellPoint(3, 5));
-        QCOMPARE(view->level.background[3][5], 6);
+        QCOMPARE(view->Document().Level().background[3][5], 6);
         Undo();
         QCOMPARE(Bytes(), opened);
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
     }
 
     // A save in the middle of a stroke: the cells painted so far are the
@@ -260,16 +288,16 @@ private slots:
     void saveDuringAStroke() {
         const QString path = CopySample(QStringLiteral("level.gvl"));
         Open(path);
-        SelectTile(view->backgroundPalette, 6);
+        SelectTile(view->BackgroundPalette(), 6);
         QTest::mousePress(view, Qt::LeftButton, {}, CellPoint(1, 5));
         QVERIFY(frame->RouteCommand(kCmdSave));
         const QByteArray saved = ReadFile(path);
         QTest::mouseMove(view, CellPoint(4, 5));
         QTest::mouseRelease(view, Qt::LeftButton, {}, CellPoint(4, 5));
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
         Undo();
         QCOMPARE(QByteArray::fromStdString(Bytes()), saved);
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
     }
 
     // Edit Strings: Cancel drops the slot shown, but a slot stored by a
@@ -282,10 +310,10 @@ private slots:
             DialogScript cancel([](CDialog& dialog) { ClickButton(dialog, CDialog::IDCANCEL); });
             QVERIFY(frame->RouteCommand(kCmdStrings));
         }
-        QVERIFY(view->level.isModified);
+        QVERIFY(view->Document().Level().isModified);
         QVERIFY(!frame->CommandState(kCmdUndo).enabled);
 
-        const std::string before = view->level.strings[4];
+        const std::string before = view->Document().Level().strings[4];
         {
             DialogScript type([](CDialog& dialog) {
                 auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(1007));
@@ -298,14 +326,14 @@ private slots:
             });
             QVERIFY(frame->RouteCommand(kCmdStrings));
         }
-        QCOMPARE(view->level.strings[4], "kept" + before);
+        QCOMPARE(view->Document().Level().strings[4], "kept" + before);
         QVERIFY(frame->CommandState(kCmdUndo).enabled);
         Undo();
-        QCOMPARE(view->level.strings[4], before);
+        QCOMPARE(view->Document().Level().strings[4], before);
         QCOMPARE(Bytes(), opened);
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
         Redo();
-        QCOMPARE(view->level.strings[4], "kept" + before);
+        QCOMPARE(view->Document().Level().strings[4], "kept" + before);
     }
 };
 

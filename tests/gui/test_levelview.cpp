@@ -20,9 +20,11 @@ int TileOf(int x, int y) {
 }
 
 void FillBackground(CLevelView& view) {
-    for (int x = 0; x < view.level.width; ++x)
-        for (int y = 0; y < view.level.height; ++y)
-            view.level.background[x][y] = std::uint8_t(TileOf(x, y));
+    EditLevel(view, [](LevelData& level) {
+        for (int x = 0; x < level.width; ++x)
+            for (int y = 0; y < level.height; ++y)
+                level.background[x][y] = std::uint8_t(TileOf(x, y));
+    });
 }
 
 QSet<QRgb> ColoursIn(const QImage& image) {
@@ -89,6 +91,7 @@ private slots:
     void rightPressSetsTheElementOnly();
     void doubleClicksAreIgnored();
     void pressWithoutLevelStillStartsADrag();
+    void twoViewsEditTwoDocuments();
 
 private:
     CLevelView* view = nullptr;
@@ -126,11 +129,11 @@ void TestLevelView::withoutLevelEverythingIsWhiteAndDisabled() {
 void TestLevelView::zoom2ScrolledBy40() {
     OpenTestLevel(*view, 10, 10, QSize(100, 60), 2);
     FillBackground(*view);
-    view->level.foreground[1][0] = 7;
+    EditLevel(*view, [&](LevelData& level) { level.foreground[1][0] = 7; });
     QCOMPARE(view->ClientRect().size(), QSize(100, 60));
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 40);
-    QCOMPARE(view->scrollX, 40);
-    QCOMPARE(view->scrollY, 0);
+    QCOMPARE(view->ScrollX(), 40);
+    QCOMPARE(view->ScrollY(), 0);
 
     const QImage image = GrabClient(*view);
     // Columns 1 to 4 start at x -8, 24, 56 and 88; their last pixel column
@@ -163,8 +166,8 @@ void TestLevelView::smallLevelLeavesWhiteAndHidesBars() {
     FillBackground(*view);
     QVERIFY(!view->IsScrollBarShown(Qt::Horizontal));
     QVERIFY(!view->IsScrollBarShown(Qt::Vertical));
-    QCOMPARE(view->scrollX, 0);
-    QCOMPARE(view->scrollY, 0);
+    QCOMPARE(view->ScrollX(), 0);
+    QCOMPARE(view->ScrollY(), 0);
 
     const QImage image = GrabClient(*view);
     QCOMPARE(image.size(), QSize(200, 100));
@@ -188,9 +191,9 @@ void TestLevelView::lastScrollPositionShowsOneWhiteColumn() {
     QCOMPARE(horizontal.maximum, 1024);
     QCOMPARE(horizontal.page, 300);
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kBottom);
-    QCOMPARE(view->scrollX, 725);
+    QCOMPARE(view->ScrollX(), 725);
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbTrack, 5000);
-    QCOMPARE(view->scrollX, 725);
+    QCOMPARE(view->ScrollX(), 725);
 
     const QImage image = GrabClient(*view);
     for (int y = 0; y < 200; ++y)
@@ -212,9 +215,9 @@ void TestLevelView::elementSizeAndPlacePerZoom() {
     QFETCH(int, zoom);
     QFETCH(int, size);
     OpenTestLevel(*view, 1, 1, QSize(100, 100), zoom);
-    view->level.foreground[0][0] = 46;
+    EditLevel(*view, [&](LevelData& level) { level.foreground[0][0] = 46; });
     view->OnCommand(CLevelView::kCmdGrid);
-    QVERIFY(!view->showGrid);
+    QVERIFY(!view->ShowGrid());
 
     const int cell = 16 * zoom;
     const int left = cell - size;
@@ -232,7 +235,7 @@ void TestLevelView::elementSizeAndPlacePerZoom() {
 void TestLevelView::gridOffLeavesNoBlackPixel() {
     OpenTestLevel(*view, 8, 8, QSize(100, 90), 1);
     FillBackground(*view);
-    view->level.foreground[2][3] = 5;
+    EditLevel(*view, [&](LevelData& level) { level.foreground[2][3] = 5; });
     QVERIFY(ColoursIn(GrabClient(*view)).contains(kBlack));
 
     view->OnCommand(CLevelView::kCmdGrid);
@@ -242,7 +245,7 @@ void TestLevelView::gridOffLeavesNoBlackPixel() {
     QCOMPARE(image.pixel(47, 63), ElementColour(5));
 
     view->OnCommand(CLevelView::kCmdGrid);
-    QVERIFY(view->showGrid);
+    QVERIFY(view->ShowGrid());
     QCOMPARE(GrabClient(*view).pixel(15, 3), kBlack);
 }
 
@@ -250,14 +253,16 @@ void TestLevelView::elementZeroIsNeverDrawn() {
     OpenTestLevel(*view, 6, 6, QSize(96, 96), 2);
     FillBackground(*view);
     QVERIFY(!ColoursIn(GrabClient(*view)).contains(ElementColour(0)));
-    view->level.foreground[0][0] = 1;
+    EditLevel(*view, [&](LevelData& level) { level.foreground[0][0] = 1; });
     QVERIFY(ColoursIn(GrabClient(*view)).contains(ElementColour(1)));
 }
 
 void TestLevelView::tileBeyondTheStripShowsTheMarker() {
     OpenTestLevel(*view, 2, 1, QSize(64, 32), 1, 7);
-    view->level.background[1][0] = 200;
-    view->level.foreground[0][0] = 47;
+    EditLevel(*view, [&](LevelData& level) {
+        level.background[1][0] = 200;
+        level.foreground[0][0] = 47;
+    });
     view->OnCommand(CLevelView::kCmdGrid);
     const QImage image = GrabClient(*view);
     const QSet<QRgb> marker{qRgb(255, 0, 255), kBlack};
@@ -268,12 +273,14 @@ void TestLevelView::tileBeyondTheStripShowsTheMarker() {
 
 void TestLevelView::farCornerOfAHugeLevel() {
     OpenTestLevel(*view, 4096, 4096, QSize(200, 150), 4);
-    view->level.background[4095][4095] = 9;
-    view->level.foreground[4095][4095] = 33;
+    EditLevel(*view, [&](LevelData& level) {
+        level.background[4095][4095] = 9;
+        level.foreground[4095][4095] = 33;
+    });
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kBottom);
     view->ApplyScrollCode(Qt::Vertical, CLevelView::kBottom);
-    QCOMPARE(view->scrollX, 4096 * 64 - 199);
-    QCOMPARE(view->scrollY, 4096 * 64 - 149);
+    QCOMPARE(view->ScrollX(), 4096 * 64 - 199);
+    QCOMPARE(view->ScrollY(), 4096 * 64 - 149);
     const QImage image = GrabClient(*view);
     QCOMPARE(image.pixel(199, 149), kWhite);
     QCOMPARE(image.pixel(197, 147), ElementColour(33));
@@ -313,9 +320,9 @@ void TestLevelView::scrollCodes() {
     QFETCH(int, expected);
     OpenTestLevel(*view, 64, 4, QSize(300, 100), 3);
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, start);
-    QCOMPARE(view->scrollX, start);
+    QCOMPARE(view->ScrollX(), start);
     view->ApplyScrollCode(Qt::Horizontal, code, thumb);
-    QCOMPARE(view->scrollX, expected);
+    QCOMPARE(view->ScrollX(), expected);
     QCOMPARE(view->ScrollState(Qt::Horizontal).position, expected);
 }
 
@@ -328,15 +335,15 @@ void TestLevelView::barActionsScrollLive() {
     QVERIFY(bar);
     QVERIFY(bar->isVisible());
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(view->scrollY, 16);
+    QCOMPARE(view->ScrollY(), 16);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCOMPARE(view->scrollY, 216);
+    QCOMPARE(view->ScrollY(), 216);
     // Dragging the thumb moves the map while the thumb moves.
     bar->setSliderDown(true);
     bar->setSliderPosition(500);
-    QCOMPARE(view->scrollY, 500);
+    QCOMPARE(view->ScrollY(), 500);
     bar->setSliderPosition(5000);
-    QCOMPARE(view->scrollY, 2048 - 199);
+    QCOMPARE(view->ScrollY(), 2048 - 199);
     bar->setSliderDown(false);
     QCOMPARE(GrabClient(*view).pixel(10, 199), kWhite);
 }
@@ -345,16 +352,16 @@ void TestLevelView::zoomKeepsScrollPixels() {
     OpenTestLevel(*view, 64, 64, QSize(300, 200), 1);
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 100);
     view->OnCommand(CLevelView::kCmdZoom4);
-    QCOMPARE(view->zoom, 4);
-    QCOMPARE(view->cellWidth, 64);
-    QCOMPARE(view->cellHeight, 64);
-    QCOMPARE(view->scrollX, 100);
+    QCOMPARE(view->Zoom(), 4);
+    QCOMPARE(view->CellWidth(), 64);
+    QCOMPARE(view->CellHeight(), 64);
+    QCOMPARE(view->ScrollX(), 100);
     QCOMPARE(view->ScrollState(Qt::Horizontal).maximum, 4096);
 
     // Back to zoom 1 with the bar at its end: the smaller range cuts it.
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kBottom);
     view->OnCommand(CLevelView::kCmdZoom1);
-    QCOMPARE(view->scrollX, 725);
+    QCOMPARE(view->ScrollX(), 725);
 }
 
 void TestLevelView::barsAppearTogetherWhenOneNeedsTheOther() {
@@ -384,20 +391,20 @@ void TestLevelView::barsAppearTogetherWhenOneNeedsTheOther() {
 void TestLevelView::commandsFollowTheirEnabledState() {
     // Without a level the zoom and grid commands are disabled and not carried out.
     QVERIFY(view->OnCommand(CLevelView::kCmdZoom3));
-    QCOMPARE(view->zoom, 1);
+    QCOMPARE(view->Zoom(), 1);
     QVERIFY(view->OnCommand(CLevelView::kCmdGrid));
-    QVERIFY(view->showGrid);
+    QVERIFY(view->ShowGrid());
     QVERIFY(view->OnCommand(CLevelView::kCmdBackgroundPalette));
-    QVERIFY(!view->backgroundPalette.isVisible());
+    QVERIFY(!view->BackgroundPalette().isVisible());
     // The foreground palette command is always there.
     QVERIFY(view->OnCommand(CLevelView::kCmdForegroundPalette));
-    QVERIFY(!view->foregroundPalette.isVisible());
+    QVERIFY(!view->ForegroundPalette().isVisible());
     QVERIFY(view->OnCommand(CLevelView::kCmdForegroundPalette));
-    QVERIFY(view->foregroundPalette.isVisible());
+    QVERIFY(view->ForegroundPalette().isVisible());
 
     OpenTestLevel(*view, 32, 32, QSize(100, 100));
     QVERIFY(view->OnCommand(CLevelView::kCmdZoom3));
-    QCOMPARE(view->zoom, 3);
+    QCOMPARE(view->Zoom(), 3);
     for (int id = 32772; id <= 32775; ++id) {
         CCmdUI ui;
         ui.id = id;
@@ -411,7 +418,7 @@ void TestLevelView::commandsFollowTheirEnabledState() {
     QVERIFY(background.enabled);
     QVERIFY(!background.checked);
     view->OnCommand(CLevelView::kCmdBackgroundPalette);
-    QVERIFY(view->backgroundPalette.isVisible());
+    QVERIFY(view->BackgroundPalette().isVisible());
     QVERIFY(view->OnUpdateCommand(background));
     QVERIFY(background.checked);
 
@@ -424,164 +431,192 @@ void TestLevelView::commandsFollowTheirEnabledState() {
 void TestLevelView::leftPressPaintsTheCellUnderThePoint() {
     OpenTestLevel(*view, 20, 20, QSize(100, 100));
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 20);
-    view->backgroundPalette.selected = 4;
+    view->BackgroundPalette().selected = 4;
     Press(*view, {5, 5});
-    QCOMPARE(view->level.background[1][0], 4);
-    QCOMPARE(view->level.background[0][0], 0);
-    QVERIFY(view->isDragging);
+    QCOMPARE(view->Document().Level().background[1][0], 4);
+    QCOMPARE(view->Document().Level().background[0][0], 0);
+    QVERIFY(view->IsDragging());
     Release(*view, {5, 5});
-    QVERIFY(!view->isDragging);
+    QVERIFY(!view->IsDragging());
     QVERIFY(GrabClient(*view).pixel(5, 5) == BackgroundColour(4));
 }
 
 void TestLevelView::dragPaintsWhileCapturedAlsoLeftOfTheMap() {
     OpenTestLevel(*view, 10, 10, QSize(100, 100));
-    view->backgroundPalette.selected = 2;
+    view->BackgroundPalette().selected = 2;
     Press(*view, {40, 40});
-    QCOMPARE(view->level.background[2][2], 2);
+    QCOMPARE(view->Document().Level().background[2][2], 2);
     Move(*view, {56, 40});
-    QCOMPARE(view->level.background[3][2], 2);
+    QCOMPARE(view->Document().Level().background[3][2], 2);
     // The palette is read at every move.
-    view->backgroundPalette.selected = 5;
+    view->BackgroundPalette().selected = 5;
     Move(*view, {72, 40});
-    QCOMPARE(view->level.background[4][2], 5);
+    QCOMPARE(view->Document().Level().background[4][2], 5);
     // Up to one cell left of the map still gives column 0.
     Move(*view, {-3, 20});
-    QCOMPARE(view->level.background[0][1], 5);
+    QCOMPARE(view->Document().Level().background[0][1], 5);
     Move(*view, {-16, 36});
     Move(*view, {-20, -5});
-    QCOMPARE(view->level.background[0][2], 0);
+    QCOMPARE(view->Document().Level().background[0][2], 0);
     Move(*view, {5, -3});
-    QCOMPARE(view->level.background[0][0], 5);
+    QCOMPARE(view->Document().Level().background[0][0], 5);
     Release(*view, {5, -3});
-    QVERIFY(!view->isDragging);
+    QVERIFY(!view->IsDragging());
     // Moving after the release paints nothing.
     Move(*view, {90, 90}, Qt::NoButton);
-    QCOMPARE(view->level.background[5][5], 0);
+    QCOMPARE(view->Document().Level().background[5][5], 0);
 }
 
-// Every edit marks the level modified and is announced; what changes no
-// cell and marks nothing is not.
+// Every edit marks the level modified and is announced with the cells it
+// changed; what changes no cell and marks nothing is not.
 void TestLevelView::modifiedFlagRules() {
     OpenTestLevel(*view, 4, 4, QSize(64, 64));
-    QSignalSpy announced(view, &CLevelView::stateChanged);
-    view->backgroundPalette.selected = 0;
-    QVERIFY(!view->level.isModified);
+    QSignalSpy announced(&view->Document(), &LevelDocument::cellsChanged);
+    const auto lastRect = [&] { return announced.last().at(0).toRect(); };
+    const auto markSaved = [&] {
+        EditLevel(*view, [](LevelData& level) { level.isModified = false; });
+    };
+    view->BackgroundPalette().selected = 0;
+    QVERIFY(!view->Document().IsModified());
     // A press on a cell that already holds the tile still marks the level.
     Press(*view, {3, 3});
-    QVERIFY(view->level.isModified);
+    QVERIFY(view->Document().IsModified());
     QCOMPARE(announced.count(), 1);
-    view->level.isModified = false;
+    QCOMPARE(lastRect(), QRect(0, 0, 1, 1));
+    markSaved();
     Move(*view, {5, 5});
     Move(*view, {20, 5});
-    QVERIFY(!view->level.isModified);
+    QVERIFY(!view->Document().IsModified());
     QCOMPARE(announced.count(), 1);
-    view->backgroundPalette.selected = 1;
+    view->BackgroundPalette().selected = 1;
     Move(*view, {21, 6});
-    QVERIFY(view->level.isModified);
+    QVERIFY(view->Document().IsModified());
     QCOMPARE(announced.count(), 2);
+    QCOMPARE(lastRect(), QRect(1, 0, 1, 1));
     Release(*view, {21, 6});
 
     // Presses off the map change nothing.
-    view->level.isModified = false;
+    markSaved();
     Press(*view, {70, 70}, Qt::RightButton);
     Press(*view, {70, 70}, Qt::LeftButton, Qt::ShiftModifier);
-    QVERIFY(!view->level.isModified);
+    QVERIFY(!view->Document().IsModified());
     QCOMPARE(announced.count(), 2);
 
     // A fill onto the same tile changes no cell but marks the level.
-    const CellLayer before = view->level.background;
+    const CellLayer before = view->Document().Level().background;
     Press(*view, {20, 5}, Qt::LeftButton, Qt::ShiftModifier);
-    QVERIFY(view->level.isModified);
-    QVERIFY(view->level.background == before);
+    QVERIFY(view->Document().IsModified());
+    QVERIFY(view->Document().Level().background == before);
     QCOMPARE(announced.count(), 3);
-    Press(*view, {20, 5}, Qt::RightButton);
+    QCOMPARE(lastRect(), QRect(1, 0, 1, 1));
+    Press(*view, {20, 37}, Qt::RightButton);
     QCOMPARE(announced.count(), 4);
+    QCOMPARE(lastRect(), QRect(1, 2, 1, 1));
 }
 
 void TestLevelView::shiftPressFillsTheRegion() {
     OpenTestLevel(*view, 6, 6, QSize(96, 96));
     // An outline of tile 3 whose corners are open only diagonally.
     const char* rows[] = {"000000", "003300", "030030", "030030", "003300", "000000"};
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x)
-            view->level.background[x][y] = std::uint8_t(rows[y][x] - '0');
-    view->backgroundPalette.selected = 6;
+    EditLevel(*view, [&](LevelData& level) {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                level.background[x][y] = std::uint8_t(rows[y][x] - '0');
+    });
+    view->BackgroundPalette().selected = 6;
     Press(*view, {2 * 16 + 4, 2 * 16 + 4}, Qt::LeftButton, Qt::ShiftModifier);
-    QVERIFY(!view->isDragging);
+    QVERIFY(!view->IsDragging());
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
             const bool inside = x >= 2 && x <= 3 && y >= 2 && y <= 3;
             const int expected = inside ? 6 : rows[y][x] - '0';
-            QCOMPARE(int(view->level.background[x][y]), expected);
+            QCOMPARE(int(view->Document().Level().background[x][y]), expected);
         }
     QCOMPARE(GrabClient(*view).pixel(40, 40), BackgroundColour(6));
     // No drag started: a move paints nothing.
     Move(*view, {5, 5});
-    QCOMPARE(view->level.background[0][0], 0);
+    QCOMPARE(view->Document().Level().background[0][0], 0);
     Release(*view, {5, 5});
 
     // The whole map of one value.
-    view->backgroundPalette.selected = 3;
+    view->BackgroundPalette().selected = 3;
     Press(*view, {5, 5}, Qt::LeftButton, Qt::ShiftModifier);
     Press(*view, {40, 40}, Qt::LeftButton, Qt::ShiftModifier);
     for (int i = 0; i < 36; ++i)
-        QCOMPARE(view->level.background.data()[i], 3);
+        QCOMPARE(view->Document().Level().background.data()[i], 3);
 }
 
 void TestLevelView::shiftDuringDragPaintsInstead() {
     OpenTestLevel(*view, 6, 6, QSize(96, 96));
-    view->backgroundPalette.selected = 2;
+    view->BackgroundPalette().selected = 2;
     Press(*view, {5, 5});
     // A second press while dragging (the release went elsewhere) paints.
     Press(*view, {40, 40}, Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(view->level.background[2][2], 2);
-    QCOMPARE(view->level.background[3][3], 0);
-    QVERIFY(view->isDragging);
+    QCOMPARE(view->Document().Level().background[2][2], 2);
+    QCOMPARE(view->Document().Level().background[3][3], 0);
+    QVERIFY(view->IsDragging());
 }
 
 void TestLevelView::rightPressSetsTheElementOnly() {
     OpenTestLevel(*view, 6, 6, QSize(96, 96));
-    view->foregroundPalette.selected = 12;
+    view->ForegroundPalette().selected = 12;
     Press(*view, {20, 5}, Qt::RightButton, Qt::ShiftModifier);
-    QCOMPARE(view->level.foreground[1][0], 12);
-    QVERIFY(!view->isDragging);
-    QVERIFY(view->level.isModified);
+    QCOMPARE(view->Document().Level().foreground[1][0], 12);
+    QVERIFY(!view->IsDragging());
+    QVERIFY(view->Document().Level().isModified);
     Move(*view, {40, 5}, Qt::RightButton);
-    QCOMPARE(view->level.foreground[2][0], 0);
+    QCOMPARE(view->Document().Level().foreground[2][0], 0);
     Release(*view, {40, 5}, Qt::RightButton);
     const CellLayer background(6, 6);
-    QVERIFY(view->level.background == background);
+    QVERIFY(view->Document().Level().background == background);
 
     // Element 0 clears the cell, also when nothing changes.
-    view->foregroundPalette.selected = 0;
-    view->level.isModified = false;
+    view->ForegroundPalette().selected = 0;
+    EditLevel(*view, [&](LevelData& level) { level.isModified = false; });
     Press(*view, {20, 5}, Qt::RightButton);
-    QCOMPARE(view->level.foreground[1][0], 0);
-    QVERIFY(view->level.isModified);
+    QCOMPARE(view->Document().Level().foreground[1][0], 0);
+    QVERIFY(view->Document().Level().isModified);
 }
 
 void TestLevelView::doubleClicksAreIgnored() {
     OpenTestLevel(*view, 6, 6, QSize(96, 96));
-    view->backgroundPalette.selected = 4;
-    view->foregroundPalette.selected = 9;
+    view->BackgroundPalette().selected = 4;
+    view->ForegroundPalette().selected = 9;
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
         SendMouse(view, QEvent::MouseButtonDblClick, button, button, W(5, 5));
-    QCOMPARE(view->level.background[0][0], 0);
-    QCOMPARE(view->level.foreground[0][0], 0);
-    QVERIFY(!view->isDragging);
-    QVERIFY(!view->level.isModified);
+    QCOMPARE(view->Document().Level().background[0][0], 0);
+    QCOMPARE(view->Document().Level().foreground[0][0], 0);
+    QVERIFY(!view->IsDragging());
+    QVERIFY(!view->Document().Level().isModified);
 }
 
 void TestLevelView::pressWithoutLevelStillStartsADrag() {
     view->ResizeClient(QSize(64, 64));
     Press(*view, {5, 5});
-    QVERIFY(view->isDragging);
-    QVERIFY(!view->level.isModified);
+    QVERIFY(view->IsDragging());
+    QVERIFY(!view->Document().Level().isModified);
     QVERIFY(!view->CellFromPoint(5, 5));
     Release(*view, {5, 5});
-    QVERIFY(!view->isDragging);
+    QVERIFY(!view->IsDragging());
 }
 
 QTEST_MAIN(TestLevelView)
+// Each view holds a document of its own: what one edits, saves or undoes
+// the other never sees.
+void TestLevelView::twoViewsEditTwoDocuments() {
+    CLevelView other;
+    OpenTestLevel(*view, 4, 4, QSize(64, 64));
+    OpenTestLevel(other, 4, 4, QSize(64, 64));
+    QVERIFY(&other.Document() != &view->Document());
+    view->BackgroundPalette().selected = 2;
+    Press(*view, {20, 5});
+    Release(*view, {20, 5});
+    QCOMPARE(view->Document().Level().background[1][0], 2);
+    QVERIFY(view->Document().IsModified() && view->Document().CanUndo());
+    QCOMPARE(other.Document().Level().background[1][0], 0);
+    QVERIFY(!other.Document().IsModified());
+    QVERIFY(!other.Document().CanUndo());
+    QVERIFY(!other.IsDragging());
+}
+
 #include "test_levelview.moc"

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 using namespace shelltest;
+using tiletest::EditLevel;
 using namespace ResourceId;
 
 namespace {
@@ -104,8 +105,10 @@ class TestLongWork : public EditorSessionTest {
         MessageScript messages;
         FileDialogScript files;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        view->level.foreground[2][3] = 1;
-        view->level.title = "Kept";
+        EditLevel(*view, [&](LevelData& level) {
+            level.foreground[2][3] = 1;
+            level.title = "Kept";
+        });
         files.answers = {QStringLiteral("level")};
         QVERIFY(frame->RouteCommand(kCmdSaveAs));
         QVERIFY(messages.shown.empty());
@@ -156,7 +159,7 @@ private slots:
         MessagesSeen messages;
         FileDialogScript files;
         CursorNotingOps ops;
-        view->fileOps = &ops;
+        view->Document().SetFileOps(&ops);
         files.answers = {QStringLiteral("level.cpp")};
         QVERIFY(frame->RouteCommand(kCmdExport));
         QVERIFY(messages.shown.empty());
@@ -198,7 +201,7 @@ private slots:
         FileDialogScript files;
         CursorNotingOps ops;
         ops.outOfMemory = true;
-        view->fileOps = &ops;
+        view->Document().SetFileOps(&ops);
         files.answers = {QStringLiteral("level.cpp")};
         QVERIFY(frame->RouteCommand(kCmdExport));
         QCOMPARE(messages.shown, std::vector<int>{kExportFailed});
@@ -212,12 +215,14 @@ private slots:
     // level could not be loaded.
     void newWithoutMemoryKeepsTheLevel() {
         SavedValidLevel();
-        view->level.title = "Changed";
-        view->level.isModified = true;
+        EditLevel(*view, [&](LevelData& level) {
+            level.title = "Changed";
+            level.isModified = true;
+        });
         const EditorState before(*view);
         MessagesSeen messages;
         // Far more than any machine has: the layers cannot be had.
-        view->newLevelDialog.width = view->newLevelDialog.height = 1 << 30;
+        view->NewLevelDialog().width = view->NewLevelDialog().height = 1 << 30;
         QVERIFY(frame->RouteCommand(kCmdNew));
         QCOMPARE(messages.shown, (std::vector<int>{kSaveQuestion, kLoadFailed}));
         QCOMPARE(messages.cursors, (std::vector<int>{-1, -1}));
@@ -264,8 +269,10 @@ private slots:
             big.AllocateLayers(2048, 4096); // 16 MiB of cells
             QVERIFY(LevelFile::Write(big, folder->File(QStringLiteral("big.gvl")).toStdString()));
         }
-        view->level.title = "Changed";
-        view->level.isModified = true;
+        EditLevel(*view, [&](LevelData& level) {
+            level.title = "Changed";
+            level.isModified = true;
+        });
         const EditorState before(*view);
         MessagesSeen messages;
         FileDialogScript files;
@@ -286,7 +293,7 @@ private slots:
         MessagesSeen messages;
         // 32 MiB of cells a layer, never touched; the fill wants 8 MiB.
         tiletest::OpenTestLevel(*view, 4096, 8192, QSize(320, 240));
-        view->backgroundPalette.selected = 3;
+        view->BackgroundPalette().selected = 3;
         const QPoint cell(CLevelView::kEdge + 40, CLevelView::kEdge + 40);
         {
             AddressSpaceLimit limit(kMiB);
@@ -295,15 +302,15 @@ private slots:
         }
         tiletest::SendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, cell);
         QVERIFY(messages.shown.empty());
-        QVERIFY(!view->level.isModified);
+        QVERIFY(!view->Document().Level().isModified);
         for (const auto& [x, y] : {std::pair{0, 0}, {2, 2}, {4095, 8191}, {2048, 4096}})
-            QCOMPARE(int(view->level.background[x][y]), 0);
+            QCOMPARE(int(view->Document().Level().background[x][y]), 0);
 
         // With the memory there the same fill fills.
         tiletest::SendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, cell,
                             Qt::ShiftModifier);
-        QVERIFY(view->level.isModified);
-        QCOMPARE(int(view->level.background[4095][8191]), 3);
+        QVERIFY(view->Document().Level().isModified);
+        QCOMPARE(int(view->Document().Level().background[4095][8191]), 3);
     }
 };
 

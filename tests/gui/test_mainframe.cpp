@@ -5,6 +5,7 @@
 #include "services/CFileDialog.h"
 #include "services/CStringTable.h"
 #include "support/ShellTestSupport.h"
+#include "support/TileTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,9 +145,9 @@ private slots:
         QVERIFY(!frame->Action(ResourceId::kCmdZoom1)->isChecked());
         view.OnViewGrid();
         QVERIFY(!frame->Action(ResourceId::kCmdGrid)->isChecked());
-        view.foregroundPalette.hide();
+        view.ForegroundPalette().hide();
         QVERIFY(!frame->Action(ResourceId::kCmdForegroundPalette)->isChecked());
-        view.backgroundPalette.hide();
+        view.BackgroundPalette().hide();
         QVERIFY(!frame->Action(ResourceId::kCmdBackgroundPalette)->isChecked());
     }
 
@@ -232,8 +233,8 @@ private slots:
         }
         for (const int id : {57600, 57601, 57665, 57664, 59392, 59393, 32776})
             QVERIFY2(frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
-        QVERIFY(frame->levelView.foregroundPalette.isVisible());
-        QVERIFY(!frame->levelView.backgroundPalette.isVisible());
+        QVERIFY(frame->levelView.ForegroundPalette().isVisible());
+        QVERIFY(!frame->levelView.BackgroundPalette().isVisible());
     }
 
     // A disabled command is refused whatever sends it, and its enabling
@@ -244,7 +245,12 @@ private slots:
         frame->Action(32778)->trigger();
         QVERIFY(files.requests.empty());
 
-        frame->levelView.level.ApplyNewLevel({}); // behind the frame's back
+        {
+            // Behind the frame's back: the document tells nobody.
+            const QSignalBlocker quiet(&frame->levelView.Document());
+            tiletest::EditLevel(frame->levelView,
+                                [](LevelData& level) { level.ApplyNewLevel({}); });
+        }
         QMenu* file = frame->menuBar()->actions().first()->menu();
         emit file->aboutToShow();
         QVERIFY(frame->Action(32778)->isEnabled());

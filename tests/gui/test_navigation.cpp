@@ -2,10 +2,10 @@
 // wheel, Shift and Ctrl with it, the scroll keys, the status bar's cell
 // pane, and a drag faster than one cell a move.
 
-#include "level/CellLine.h"
 #include "level/LevelFile.h"
 #include "support/EditorSessionTest.h"
 #include "support/ShellTestSupport.h"
+#include "tools/CellLine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -71,7 +71,7 @@ private slots:
         FileDialogScript files;
         files.answers = {WriteLargeLevel(session->folder.File(QStringLiteral("large.gvl")))};
         QVERIFY(frame->RouteCommand(kCmdOpen));
-        QVERIFY(view->level.isOpen);
+        QVERIFY(view->Document().Level().isOpen);
         QApplication::setWheelScrollLines(3);
     }
 
@@ -91,10 +91,10 @@ private slots:
         QFETCH(QPoint, to);
         QFETCH(int, zoom);
         QVERIFY(frame->RouteCommand(kCmdZoom1 + zoom - 1));
-        view->backgroundPalette.selected = 4;
+        view->BackgroundPalette().selected = 4;
         const auto middle = [&](QPoint cell) {
-            return W(cell.x() * view->cellWidth + view->cellWidth / 2,
-                     cell.y() * view->cellHeight + view->cellHeight / 2);
+            return W(cell.x() * view->CellWidth() + view->CellWidth() / 2,
+                     cell.y() * view->CellHeight() + view->CellHeight() / 2);
         };
         QTest::mousePress(view, Qt::LeftButton, {}, middle(from));
         QTest::mouseMove(view, middle(to));
@@ -108,30 +108,31 @@ private slots:
                  std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) + 1);
         for (int x = 0; x < kWidth; ++x)
             for (int y = 0; y < kHeight; ++y)
-                QCOMPARE(int(view->level.background[x][y]), line.count({x, y}) ? 4 : 0);
+                QCOMPARE(int(view->Document().Level().background[x][y]),
+                         line.count({x, y}) ? 4 : 0);
         // One step takes the whole stroke back.
         QVERIFY(frame->RouteCommand(kCmdUndo));
         for (int i = 0; i < kWidth * kHeight; ++i)
-            QCOMPARE(view->level.background.data()[i], 0);
+            QCOMPARE(view->Document().Level().background.data()[i], 0);
     }
 
     // With the mouse captured, a line from far off the map paints only the
     // cells on the map; up to one cell left of it still counts as column 0.
     void dragFromOffTheMapPaintsOnlyItsCells() {
-        view->backgroundPalette.selected = 2;
+        view->BackgroundPalette().selected = 2;
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 0);
         QTest::mousePress(view, Qt::LeftButton, {}, W(-40, 8)); // column -2, row 0
         QTest::mouseMove(view, W(3 * 16 + 8, 8));               // column 3, row 0
         QTest::mouseMove(view, W(-5, 16 + 8));                  // column 0, row 1
         QTest::mouseRelease(view, Qt::LeftButton, {}, W(-5, 24));
         for (int x = 0; x < 5; ++x) {
-            QCOMPARE(int(view->level.background[x][0]), x <= 3 ? 2 : 0);
-            QCOMPARE(int(view->level.background[x][2]), 0);
+            QCOMPARE(int(view->Document().Level().background[x][0]), x <= 3 ? 2 : 0);
+            QCOMPARE(int(view->Document().Level().background[x][2]), 0);
         }
         // (3, 0) to (0, 1) passes (2, 0) and (1, 1) on its way.
-        QCOMPARE(int(view->level.background[1][1]), 2);
-        QCOMPARE(int(view->level.background[0][1]), 2);
-        QCOMPARE(int(view->level.background[2][1]), 0);
+        QCOMPARE(int(view->Document().Level().background[1][1]), 2);
+        QCOMPARE(int(view->Document().Level().background[0][1]), 2);
+        QCOMPARE(int(view->Document().Level().background[2][1]), 0);
     }
 
     // The wheel scrolls by the platform's step in lines of 16 pixels:
@@ -164,18 +165,18 @@ private slots:
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 200);
         for (int i = 0; i < turns; ++i)
             Wheel({50, 50}, angle, Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(QPoint(view->scrollX, view->scrollY), QPoint(200, 200) + moved);
-        QCOMPARE(view->scrollX, Position(Qt::Horizontal));
-        QCOMPARE(view->level.isModified, false);
+        QCOMPARE(QPoint(view->ScrollX(), view->ScrollY()), QPoint(200, 200) + moved);
+        QCOMPARE(view->ScrollX(), Position(Qt::Horizontal));
+        QCOMPARE(view->Document().Level().isModified, false);
     }
 
     // The bars stop the wheel at both ends.
     void wheelStopsAtTheEnds() {
         Wheel({50, 50}, {0, 120});
-        QCOMPARE(view->scrollY, 0);
+        QCOMPARE(view->ScrollY(), 0);
         for (int i = 0; i < 100; ++i)
             Wheel({50, 50}, {0, -120});
-        QCOMPARE(view->scrollY, Last(Qt::Vertical));
+        QCOMPARE(view->ScrollY(), Last(Qt::Vertical));
     }
 
     // Ctrl+wheel zooms a step a notch, within x1 to x4, keeping the cell
@@ -201,20 +202,20 @@ private slots:
         QVERIFY(frame->RouteCommand(kCmdZoom1 + zoom - 1));
         view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, scroll.x());
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, scroll.y());
-        QCOMPARE(QPoint(view->scrollX, view->scrollY), scroll);
+        QCOMPARE(QPoint(view->ScrollX(), view->ScrollY()), scroll);
         const std::optional<CLevelView::Cell> before =
             view->CellFromPoint(pointer.x(), pointer.y());
         QVERIFY(before);
         Wheel(pointer, {0, 120 * notches}, Qt::ControlModifier);
-        QCOMPARE(view->zoom, expected);
-        QCOMPARE(view->cellWidth, 16 * expected);
+        QCOMPARE(view->Zoom(), expected);
+        QCOMPARE(view->CellWidth(), 16 * expected);
         QVERIFY(frame->Action(kCmdZoom1 + expected - 1)->isChecked());
         const std::optional<CLevelView::Cell> after = view->CellFromPoint(pointer.x(), pointer.y());
         QVERIFY(after);
         QCOMPARE(after->column, before->column);
         QCOMPARE(after->row, before->row);
         if (expected == zoom) // nothing to zoom: nothing moves
-            QCOMPARE(QPoint(view->scrollX, view->scrollY), scroll);
+            QCOMPARE(QPoint(view->ScrollX(), view->ScrollY()), scroll);
     }
 
     // While the map has the focus: arrows a line, Page Up and Page Down a
@@ -242,7 +243,7 @@ private slots:
         QVERIFY(400 + page <= Last(Qt::Vertical) && page <= 400);
         QTest::keyClick(view, Qt::Key(key));
         const int expectedY = 400 + (dy == 1000 ? page : dy == -1000 ? -page : dy);
-        QCOMPARE(QPoint(view->scrollX, view->scrollY), QPoint(300 + dx, expectedY));
+        QCOMPARE(QPoint(view->ScrollX(), view->ScrollY()), QPoint(300 + dx, expectedY));
     }
 
     void homeAndEnd() {
@@ -250,12 +251,12 @@ private slots:
         view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 300);
         view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 600);
         QTest::keyClick(view, Qt::Key_End);
-        QCOMPARE(QPoint(view->scrollX, view->scrollY), QPoint(300, Last(Qt::Vertical)));
+        QCOMPARE(QPoint(view->ScrollX(), view->ScrollY()), QPoint(300, Last(Qt::Vertical)));
         QTest::keyClick(view, Qt::Key_Home);
-        QCOMPARE(QPoint(view->scrollX, view->scrollY), QPoint(300, 0));
+        QCOMPARE(QPoint(view->ScrollX(), view->ScrollY()), QPoint(300, 0));
         // Keys with Ctrl belong to the shortcuts, not to scrolling.
         QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(view->scrollY, 0);
+        QCOMPARE(view->ScrollY(), 0);
     }
 
     // The status bar names the cell under the pointer as "x, y", before
@@ -278,7 +279,7 @@ private slots:
 
         // Right of the map's last column: white, no cell.
         view->ApplyScrollCode(Qt::Horizontal, CLevelView::kBottom);
-        const int mapRight = kWidth * 16 - view->scrollX;
+        const int mapRight = kWidth * 16 - view->ScrollX();
         QVERIFY(mapRight < view->ClientRect().width());
         Hover(W(mapRight + 1, 20));
         QCOMPARE(Pane(), QString());

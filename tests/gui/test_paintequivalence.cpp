@@ -57,13 +57,14 @@ QRgb TilePixel(const TileStrip& strip, int index, int u, int v, int width, int h
 }
 
 QRgb ReferencePixel(const CLevelView& view, int x, int y) {
-    if (!view.level.isOpen)
+    if (!view.Document().Level().isOpen)
         return kWhite;
-    const int cw = view.cellWidth;
-    const int ch = view.cellHeight;
-    const qint64 mapX = qint64(x) + view.scrollX;
-    const qint64 mapY = qint64(y) + view.scrollY;
-    if (mapX >= qint64(view.level.width) * cw || mapY >= qint64(view.level.height) * ch)
+    const int cw = view.CellWidth();
+    const int ch = view.CellHeight();
+    const qint64 mapX = qint64(x) + view.ScrollX();
+    const qint64 mapY = qint64(y) + view.ScrollY();
+    if (mapX >= qint64(view.Document().Level().width) * cw ||
+        mapY >= qint64(view.Document().Level().height) * ch)
         return kWhite;
     const int column = int(mapX / cw);
     const int row = int(mapY / ch);
@@ -72,17 +73,18 @@ QRgb ReferencePixel(const CLevelView& view, int x, int y) {
     // A marked cell's frame: cell width / 16 pixels (at least one) along
     // each of its four edges, over everything else.
     const int t = std::max(cw / 16, 1);
-    if (view.validationMarks.Contains(column, row) &&
+    if (view.Document().Marks().Contains(column, row) &&
         (u < t || u >= cw - t || v < t || v >= ch - t))
         return kRed;
-    if (view.showGrid && (u == cw - 1 || v == ch - 1))
+    if (view.ShowGrid() && (u == cw - 1 || v == ch - 1))
         return kBlack;
     const int fgW = std::max(cw / 3, 16);
     const int fgH = std::max(ch / 3, 16);
-    const int element = view.level.foreground[column][row];
+    const int element = view.Document().Level().foreground[column][row];
     if (element != 0 && u >= cw - fgW && v >= ch - fgH)
-        return TilePixel(view.foregroundStrip, element, u - (cw - fgW), v - (ch - fgH), fgW, fgH);
-    return TilePixel(view.backgroundStrip, view.level.background[column][row], u, v, cw, ch);
+        return TilePixel(view.ForegroundStrip(), element, u - (cw - fgW), v - (ch - fgH), fgW, fgH);
+    return TilePixel(view.BackgroundStrip(), view.Document().Level().background[column][row], u, v,
+                     cw, ch);
 }
 
 QImage ReferenceClient(const CLevelView& view, QSize size) {
@@ -182,7 +184,7 @@ private:
 
 void TestPaintEquivalence::init() {
     view = new CLevelView;
-    view->foregroundPalette.hide();
+    view->ForegroundPalette().hide();
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
 }
@@ -230,16 +232,18 @@ void TestPaintEquivalence::everyZoomGridAndScroll() {
     QFETCH(QPoint, scroll);
 
     OpenTestLevel(*view, levelSize.width(), levelSize.height(), client, zoom);
-    view->backgroundStrip.CopyTiles(RandomStrip(kBackgroundTiles, random));
-    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
+    view->BackgroundStrip().CopyTiles(RandomStrip(kBackgroundTiles, random));
+    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
     // Tiles and elements beyond both strips, and empty cells, all occur.
-    for (int x = 0; x < view->level.width; ++x)
-        for (int y = 0; y < view->level.height; ++y) {
-            view->level.background[x][y] = std::uint8_t(random.bounded(kBackgroundTiles + 8));
-            const int element = int(random.bounded(3 * kElements / 2));
-            view->level.foreground[x][y] = std::uint8_t(element < kElements / 4 ? 0 : element);
-        }
-    view->showGrid = grid;
+    EditLevel(*view, [&](LevelData& level) {
+        for (int x = 0; x < level.width; ++x)
+            for (int y = 0; y < level.height; ++y) {
+                level.background[x][y] = std::uint8_t(random.bounded(kBackgroundTiles + 8));
+                const int element = int(random.bounded(3 * kElements / 2));
+                level.foreground[x][y] = std::uint8_t(element < kElements / 4 ? 0 : element);
+            }
+    });
+    view->SetShowGrid(grid);
     ScrollTo(scroll);
     const QSize size = view->ClientRect().size();
     QCOMPARE(size, client);
@@ -271,18 +275,21 @@ void TestPaintEquivalence::markedCells() {
     QFETCH(QPoint, scroll);
     QFETCH(QSize, client);
     OpenTestLevel(*view, 40, 30, client, zoom);
-    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
-    for (int x = 0; x < 40; ++x)
-        for (int y = 0; y < 30; ++y)
-            view->level.foreground[x][y] = std::uint8_t(random.bounded(kElements));
+    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    EditLevel(*view, [&](LevelData& level) {
+        for (int x = 0; x < 40; ++x)
+            for (int y = 0; y < 30; ++y)
+                level.foreground[x][y] = std::uint8_t(random.bounded(kElements));
+    });
     // About a third of the cells, runs of neighbours among them, and the
     // map's last column and row.
-    view->validationMarks = CellBitmap(0, 40, 30);
+    CellBitmap marks(0, 40, 30);
     for (int x = 0; x < 40; ++x)
         for (int y = 0; y < 30; ++y)
             if (random.bounded(3) == 0 || x == 39 || y == 29)
-                view->validationMarks.Set(x, y);
-    view->showGrid = grid;
+                marks.Set(x, y);
+    view->Document().SetMarks(std::move(marks));
+    view->SetShowGrid(grid);
     ScrollTo(scroll);
     QCOMPARE(view->ClientRect().size(), client);
     const QImage expected = ReferenceClient(*view, client);
@@ -347,18 +354,21 @@ void TestPaintEquivalence::withoutLevel() {
 // A clip smaller than the client: only the clipped part changes.
 void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
     OpenTestLevel(*view, 30, 30, QSize(160, 120), 3);
-    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
-    for (int x = 0; x < 30; ++x)
-        for (int y = 0; y < 30; ++y) {
-            view->level.background[x][y] = std::uint8_t(random.bounded(70));
-            view->level.foreground[x][y] = std::uint8_t(random.bounded(60));
-        }
+    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    EditLevel(*view, [&](LevelData& level) {
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 30; ++y) {
+                level.background[x][y] = std::uint8_t(random.bounded(70));
+                level.foreground[x][y] = std::uint8_t(random.bounded(60));
+            }
+    });
     // Marked cells too, whose frames the clip cuts.
-    view->validationMarks = CellBitmap(0, 30, 30);
+    CellBitmap marks(0, 30, 30);
     for (int x = 0; x < 30; ++x)
         for (int y = 0; y < 30; ++y)
             if ((x + y) % 3 == 0)
-                view->validationMarks.Set(x, y);
+                marks.Set(x, y);
+    view->Document().SetMarks(std::move(marks));
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 71);
     view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 5);
     const QSize size(160, 120);
@@ -381,12 +391,14 @@ void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
 
 void TestPaintEquivalence::emptyForegroundStripDrawsNoElements() {
     OpenTestLevel(*view, 6, 4, QSize(100, 70), 2);
-    view->foregroundStrip = TileStrip();
-    for (int x = 0; x < 6; ++x)
-        for (int y = 0; y < 4; ++y) {
-            view->level.background[x][y] = std::uint8_t(x + y);
-            view->level.foreground[x][y] = std::uint8_t(x * y + 1);
-        }
+    view->ForegroundStrip() = TileStrip();
+    EditLevel(*view, [](LevelData& level) {
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < 4; ++y) {
+                level.background[x][y] = std::uint8_t(x + y);
+                level.foreground[x][y] = std::uint8_t(x * y + 1);
+            }
+    });
     QImage expected(100, 70, QImage::Format_RGB32);
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 100; ++x) {
@@ -404,26 +416,28 @@ void TestPaintEquivalence::emptyForegroundStripDrawsNoElements() {
 // before.
 void TestPaintEquivalence::reloadedStripIsPaintedAfresh() {
     OpenTestLevel(*view, 8, 8, QSize(128, 128), 2);
-    view->showGrid = false;
+    view->SetShowGrid(false);
     GrabClient(*view);
-    view->backgroundStrip.CopyTiles(MakeStripImage(4, ElementColour));
+    view->BackgroundStrip().CopyTiles(MakeStripImage(4, ElementColour));
     QCOMPARE(GrabClient(*view).pixel(40, 40), ElementColour(0));
     view->SetZoom(1);
     GrabClient(*view);
     view->SetZoom(2);
-    view->backgroundStrip.CopyTiles(MakeStripImage(4, BackgroundColour));
+    view->BackgroundStrip().CopyTiles(MakeStripImage(4, BackgroundColour));
     QCOMPARE(GrabClient(*view).pixel(40, 40), BackgroundColour(0));
 }
 
 void TestPaintEquivalence::farCornerOfAHugeLevel() {
     OpenTestLevel(*view, 4096, 4096, QSize(301, 199), 4, kBackgroundTiles);
-    view->foregroundStrip.CopyTiles(RandomStrip(kElements, random));
-    view->backgroundStrip.CopyTiles(RandomStrip(kBackgroundTiles, random));
-    for (int x = 4080; x < 4096; ++x)
-        for (int y = 4080; y < 4096; ++y) {
-            view->level.background[x][y] = std::uint8_t(random.bounded(50));
-            view->level.foreground[x][y] = std::uint8_t(random.bounded(60));
-        }
+    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    view->BackgroundStrip().CopyTiles(RandomStrip(kBackgroundTiles, random));
+    EditLevel(*view, [&](LevelData& level) {
+        for (int x = 4080; x < 4096; ++x)
+            for (int y = 4080; y < 4096; ++y) {
+                level.background[x][y] = std::uint8_t(random.bounded(50));
+                level.foreground[x][y] = std::uint8_t(random.bounded(60));
+            }
+    });
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kBottom);
     view->ApplyScrollCode(Qt::Vertical, CLevelView::kBottom);
     const QImage expected = ReferenceClient(*view, QSize(301, 199));

@@ -220,51 +220,51 @@ void TestPalette::isAFixedToolWindowWithoutCloseButton() {
 
 void TestPalette::viewCreatesThePalettes() {
     CLevelView view;
-    QCOMPARE(view.foregroundStrip.tileCount, 47);
-    QCOMPARE(view.foregroundPalette.windowTitle(), QStringLiteral("Foreground Tile Palette"));
-    QCOMPARE(view.backgroundPalette.windowTitle(), QStringLiteral("Background Tile Palette"));
-    QVERIFY(view.foregroundPalette.isVisible());
-    QCOMPARE(view.foregroundPalette.size(), QSize(392, 80));
-    QVERIFY(!view.backgroundPalette.isVisible());
-    QCOMPARE(view.foregroundPalette.strip, &view.foregroundStrip);
-    QCOMPARE(view.backgroundPalette.strip, &view.backgroundStrip);
+    QCOMPARE(view.ForegroundStrip().tileCount, 47);
+    QCOMPARE(view.ForegroundPalette().windowTitle(), QStringLiteral("Foreground Tile Palette"));
+    QCOMPARE(view.BackgroundPalette().windowTitle(), QStringLiteral("Background Tile Palette"));
+    QVERIFY(view.ForegroundPalette().isVisible());
+    QCOMPARE(view.ForegroundPalette().size(), QSize(392, 80));
+    QVERIFY(!view.BackgroundPalette().isVisible());
+    QCOMPARE(view.ForegroundPalette().strip, &view.ForegroundStrip());
+    QCOMPARE(view.BackgroundPalette().strip, &view.BackgroundStrip());
 
     // Hiding keeps the selection.
-    view.foregroundPalette.selected = 9;
+    view.ForegroundPalette().selected = 9;
     view.OnCommand(CLevelView::kCmdForegroundPalette);
-    QVERIFY(!view.foregroundPalette.isVisible());
+    QVERIFY(!view.ForegroundPalette().isVisible());
     view.OnCommand(CLevelView::kCmdForegroundPalette);
-    QVERIFY(view.foregroundPalette.isVisible());
-    QCOMPARE(view.foregroundPalette.selected, 9);
+    QVERIFY(view.ForegroundPalette().isVisible());
+    QCOMPARE(view.ForegroundPalette().selected, 9);
 }
 
 void TestPalette::palettesStayOnTopOnlyWhileTheMapHasFocus() {
     CLevelView view;
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.backgroundPalette.show();
+    view.BackgroundPalette().show();
     HideCounter counter;
-    view.foregroundPalette.installEventFilter(&counter);
-    view.backgroundPalette.installEventFilter(&counter);
-    const QPoint place = view.foregroundPalette.pos();
+    view.ForegroundPalette().installEventFilter(&counter);
+    view.BackgroundPalette().installEventFilter(&counter);
+    const QPoint place = view.ForegroundPalette().pos();
 
     QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(&view, &focusOut);
-    QVERIFY(!view.foregroundPalette.IsTopmost());
-    QVERIFY(!view.backgroundPalette.IsTopmost());
-    QVERIFY(!view.foregroundPalette.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!view.ForegroundPalette().IsTopmost());
+    QVERIFY(!view.BackgroundPalette().IsTopmost());
+    QVERIFY(!view.ForegroundPalette().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 
     QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(&view, &focusIn);
-    QVERIFY(view.foregroundPalette.IsTopmost());
-    QVERIFY(view.backgroundPalette.IsTopmost());
-    QVERIFY(view.foregroundPalette.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(view.ForegroundPalette().IsTopmost());
+    QVERIFY(view.BackgroundPalette().IsTopmost());
+    QVERIFY(view.ForegroundPalette().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 
     // Only the stacking changed: still shown, never hidden, not moved.
     QCOMPARE(counter.hides, 0);
-    QVERIFY(view.foregroundPalette.isVisible());
-    QVERIFY(view.backgroundPalette.isVisible());
-    QCOMPARE(view.foregroundPalette.pos(), place);
+    QVERIFY(view.ForegroundPalette().isVisible());
+    QVERIFY(view.BackgroundPalette().isVisible());
+    QCOMPARE(view.ForegroundPalette().pos(), place);
 }
 
 void TestPalette::menusLeaveThePalettesOnTop() {
@@ -276,8 +276,8 @@ void TestPalette::menusLeaveThePalettesOnTop() {
     for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
         QFocusEvent focusOut(QEvent::FocusOut, reason);
         QCoreApplication::sendEvent(&view, &focusOut);
-        QVERIFY(view.foregroundPalette.IsTopmost());
-        QVERIFY(view.backgroundPalette.IsTopmost());
+        QVERIFY(view.ForegroundPalette().IsTopmost());
+        QVERIFY(view.BackgroundPalette().IsTopmost());
     }
 }
 
@@ -285,7 +285,7 @@ void TestPalette::frameCloseRequestIsRefused() {
     // The window manager may draw a close button whatever the flags say; a
     // close request from the frame leaves the palette shown.
     CLevelView view;
-    CTilePalette& palette = view.foregroundPalette;
+    CTilePalette& palette = view.ForegroundPalette();
     QVERIFY(QTest::qWaitForWindowExposed(&palette));
     QCloseEvent fromFrame;
     QSpontaneKeyEvent::setSpontaneous(&fromFrame);
@@ -307,7 +307,7 @@ void TestPalette::frameCloseRequestIsRefused() {
 void TestPalette::tooltipsNameEachTile() {
     CLevelView view;
     OpenTestLevel(view, 4, 4, QSize(64, 64), 1, 10);
-    view.backgroundPalette.FitToStrip();
+    view.BackgroundPalette().FitToStrip();
     const std::pair<int, const char*> elements[] = {{0, "No element"},
                                                     {1, "Player 1 start"},
                                                     {11, "Yellow key"},
@@ -315,21 +315,21 @@ void TestPalette::tooltipsNameEachTile() {
                                                     {38, "Number 7"}};
     for (const auto& [index, name] : elements)
         QCOMPARE(
-            TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(index) + QPoint(8, 8)),
+            TooltipAt(view.ForegroundPalette(), CTilePalette::TilePosition(index) + QPoint(8, 8)),
             QString::fromLatin1(name));
     const std::pair<int, const char*> tiles[] = {
         {0, "Tile 0: Floor"}, {3, "Tile 3: Wall"}, {9, "Tile 9: no kind (invalid on the map)"}};
     for (const auto& [index, name] : tiles)
         QCOMPARE(
-            TooltipAt(view.backgroundPalette, CTilePalette::TilePosition(index) + QPoint(15, 0)),
+            TooltipAt(view.BackgroundPalette(), CTilePalette::TilePosition(index) + QPoint(15, 0)),
             QString::fromLatin1(name));
     // Nothing over a gap, an empty slot or past the grid.
-    QCOMPARE(TooltipAt(view.foregroundPalette, QPoint(7, 8)), QString());
-    QCOMPARE(TooltipAt(view.foregroundPalette, CTilePalette::TilePosition(47) + QPoint(8, 8)),
+    QCOMPARE(TooltipAt(view.ForegroundPalette(), QPoint(7, 8)), QString());
+    QCOMPARE(TooltipAt(view.ForegroundPalette(), CTilePalette::TilePosition(47) + QPoint(8, 8)),
              QString());
-    QCOMPARE(TooltipAt(view.backgroundPalette, CTilePalette::TilePosition(10) + QPoint(8, 8)),
+    QCOMPARE(TooltipAt(view.BackgroundPalette(), CTilePalette::TilePosition(10) + QPoint(8, 8)),
              QString());
-    QCOMPARE(TooltipAt(view.backgroundPalette, QPoint(391, 20)), QString());
+    QCOMPARE(TooltipAt(view.BackgroundPalette(), QPoint(391, 20)), QString());
 }
 
 void TestPalette::placementBelowAndInside_data() {
@@ -376,8 +376,8 @@ void TestPalette::backgroundPaletteOpensBelowTheForeground() {
     CEditorApp app;
     QVERIFY(app.InitInstance());
     CLevelView& view = app.MainFrame()->levelView;
-    CTilePalette& foreground = view.foregroundPalette;
-    CTilePalette& background = view.backgroundPalette;
+    CTilePalette& foreground = view.ForegroundPalette();
+    CTilePalette& background = view.BackgroundPalette();
     QVERIFY(QTest::qWaitForWindowExposed(&foreground));
     const QRect available = foreground.screen()->availableGeometry();
     QCOMPARE(foreground.frameGeometry().topLeft(), available.topLeft());

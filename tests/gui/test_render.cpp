@@ -59,7 +59,7 @@ void TestRender::init() {
     for (const char* name : {"first-steps.gvl", "unfinished.gvl", "tilemap.bmp"})
         QVERIFY(QFile::copy(kExamples + QLatin1String(name), folder->File(QLatin1String(name))));
     view = std::make_unique<CLevelView>();
-    view->foregroundPalette.hide();
+    view->ForegroundPalette().hide();
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
 }
@@ -88,18 +88,19 @@ void TestRender::tesselcDrawsWhatTheViewPaints() {
     FileDialogScript files;
     files.answers = {folder->File(level)};
     view->OnFileOpen();
-    QVERIFY(view->level.isOpen);
+    QVERIFY(view->Document().Level().isOpen);
     view->SetZoom(zoom);
-    if (view->showGrid != grid)
+    if (view->ShowGrid() != grid)
         view->OnViewGrid();
     // One pixel more than the map, so that both scroll bars go: the last
     // scroll position would show that pixel.
-    const QSize map(view->level.width * view->cellWidth, view->level.height * view->cellHeight);
+    const QSize map(view->Document().Level().width * view->CellWidth(),
+                    view->Document().Level().height * view->CellHeight());
     view->ResizeClient(map + QSize(1, 1));
     QVERIFY(!view->IsScrollBarShown(Qt::Horizontal));
     QVERIFY(!view->IsScrollBarShown(Qt::Vertical));
-    QCOMPARE(view->scrollX, 0);
-    QCOMPARE(view->scrollY, 0);
+    QCOMPARE(view->ScrollX(), 0);
+    QCOMPARE(view->ScrollY(), 0);
 
     QStringList arguments{QStringLiteral("render"), level,
                           QStringLiteral("-o"),     QStringLiteral("picture.png"),

@@ -39,8 +39,8 @@ private slots:
         QFETCH(int, command);
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
-        CTilePalette& palette =
-            command == kCmdForegroundPalette ? view->foregroundPalette : view->backgroundPalette;
+        CTilePalette& palette = command == kCmdForegroundPalette ? view->ForegroundPalette()
+                                                                 : view->BackgroundPalette();
         QVERIFY(frame->CommandState(command).checked);
 
         MinimizeByWindowManager(palette);
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(frame->MessageText(), QStringLiteral("Save the Level as a particular file"));
 
         QTest::keyClick(file, Qt::Key_Return);
-        QVERIFY(!view->level.isOpen);
+        QVERIFY(!view->Document().Level().isOpen);
         file->hide();
         QCOMPARE(frame->MessageText(), QStringLiteral("Ready"));
     }

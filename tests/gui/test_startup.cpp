@@ -70,7 +70,7 @@ class TestStartup : public QObject {
         QVERIFY(app->InitInstance());
         frame = app->MainFrame();
         view = &frame->levelView;
-        view->dataFolder = Native(dataFolder);
+        view->Document().SetDataFolder(Native(dataFolder));
     }
 
     QString LevelPath() const { return QDir(levelFolder).filePath(QStringLiteral("level.gvl")); }
@@ -148,20 +148,20 @@ private slots:
         QFETCH(int, tiles);
         Lay(here, beside, installed);
         app->OpenAtStart(LevelPath()); // no message box: the default responder fails on one
-        QVERIFY(view->level.isOpen);
-        QCOMPARE(view->backgroundStrip.tileCount, tiles);
-        QCOMPARE(view->level.tileMapPath, std::string("tilemap.bmp"));
-        QCOMPARE(view->level.filePath, Native(LevelPath()));
-        QVERIFY(!view->level.isModified);
-        QVERIFY(view->backgroundPalette.isVisible());
+        QVERIFY(view->Document().Level().isOpen);
+        QCOMPARE(view->BackgroundStrip().tileCount, tiles);
+        QCOMPARE(view->Document().Level().tileMapPath, std::string("tilemap.bmp"));
+        QCOMPARE(view->Document().Level().filePath, Native(LevelPath()));
+        QVERIFY(!view->Document().Level().isModified);
+        QVERIFY(view->BackgroundPalette().isVisible());
     }
 
     // New has no level: the current folder, then the sample.
     void newLevelTakesTheSampleWithoutATileMapHere() {
         Lay(0, 16, 24);
         QVERIFY(frame->RouteCommand(kCmdNew));
-        QCOMPARE(view->backgroundStrip.tileCount, 24);
-        QCOMPARE(view->level.tileMapPath, std::string("tilemap.bmp"));
+        QCOMPARE(view->BackgroundStrip().tileCount, 24);
+        QCOMPARE(view->Document().Level().tileMapPath, std::string("tilemap.bmp"));
     }
 
     // No tile map anywhere: the messages of old, naming "tilemap.bmp" of the
@@ -181,13 +181,13 @@ private slots:
         MessageScript messages;
         app->OpenAtStart(LevelPath());
         QCOMPARE(messages.shown, (std::vector<int>{61205, 61208}));
-        QVERIFY(!view->level.isOpen);
+        QVERIFY(!view->Document().Level().isOpen);
         QVERIFY(frame->isVisible());
         messages.shown.clear();
         QVERIFY(frame->RouteCommand(kCmdNew));
         // New looks only here and at the sample.
         QCOMPARE(messages.shown, badBeside ? std::vector<int>{} : std::vector<int>{61205});
-        QCOMPARE(view->level.isOpen, badBeside);
+        QCOMPARE(view->Document().Level().isOpen, badBeside);
     }
 
     // A level named at start that cannot be read: message 61208, and the
@@ -197,9 +197,9 @@ private slots:
         MessageScript messages;
         app->OpenAtStart(QDir(levelFolder).filePath(QStringLiteral("missing.gvl")));
         QCOMPARE(messages.shown, std::vector<int>{61208});
-        QVERIFY(!view->level.isOpen);
+        QVERIFY(!view->Document().Level().isOpen);
         QVERIFY(frame->isVisible());
-        QVERIFY(!view->backgroundPalette.isVisible());
+        QVERIFY(!view->BackgroundPalette().isVisible());
     }
 
     // Started as the installation lays it out, the editor looks for the
@@ -209,9 +209,9 @@ private slots:
         CEditorApp fresh;
         QVERIFY(fresh.InitInstance());
         const std::string program = Native(QCoreApplication::applicationFilePath());
-        QCOMPARE(fresh.MainFrame()->levelView.dataFolder,
+        QCOMPARE(fresh.MainFrame()->levelView.Document().DataFolder(),
                  TileMapSearch::DataFolderOf(program, TESSEL_DATA_FROM_PROGRAMS));
-        QVERIFY(!fresh.MainFrame()->levelView.dataFolder.empty());
+        QVERIFY(!fresh.MainFrame()->levelView.Document().DataFolder().empty());
     }
 };
 

@@ -74,25 +74,25 @@ private slots:
         MessageScript messages;
         QVERIFY(frame->RouteCommand(kCmdNew));
         QCOMPARE(messages.shown, std::vector<int>{kNotABitmap});
-        QVERIFY(!view->level.isOpen);
-        QCOMPARE(view->backgroundStrip.tileCount, 0);
-        QVERIFY(!view->backgroundPalette.isVisible());
+        QVERIFY(!view->Document().Level().isOpen);
+        QCOMPARE(view->BackgroundStrip().tileCount, 0);
+        QVERIFY(!view->BackgroundPalette().isVisible());
 
         messages.shown.clear();
         FileDialogScript files;
         files.answers = {level};
         QVERIFY(frame->RouteCommand(kCmdOpen));
         QCOMPARE(messages.shown, (std::vector<int>{kNotABitmap, kLoadFailed}));
-        QVERIFY(!view->level.isOpen);
-        QCOMPARE(view->backgroundStrip.tileCount, 0);
+        QVERIFY(!view->Document().Level().isOpen);
+        QCOMPARE(view->BackgroundStrip().tileCount, 0);
 
         // The whole bitmap in its place is taken.
         messages.shown.clear();
         MakeTileMap(QStringLiteral("whole"));
         QVERIFY(frame->RouteCommand(kCmdNew));
         QVERIFY(messages.shown.empty());
-        QVERIFY(view->level.isOpen);
-        QCOMPARE(view->backgroundStrip.tileCount, 7);
+        QVERIFY(view->Document().Level().isOpen);
+        QCOMPARE(view->BackgroundStrip().tileCount, 7);
     }
 };
 

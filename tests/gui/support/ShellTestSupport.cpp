@@ -33,9 +33,9 @@ MessageAnswer FailUnscriptedMessage(const MessageRequest& request) {
 } // namespace
 
 EditorState::EditorState(const CLevelView& view)
-    : levelBytes(LevelFile::Serialize(view.level)), filePath(view.level.filePath),
-      isOpen(view.level.isOpen), isModified(view.level.isModified),
-      tileCount(view.backgroundStrip.tileCount) {}
+    : levelBytes(LevelFile::Serialize(view.Document().Level())),
+      filePath(view.Document().Level().filePath), isOpen(view.Document().Level().isOpen),
+      isModified(view.Document().Level().isModified), tileCount(view.BackgroundStrip().tileCount) {}
 
 MessageScript::MessageScript() {
     CMessageBox::SetResponder([this](const MessageRequest& request) {
@@ -110,7 +110,7 @@ EditorSession::EditorSession(int tileCount)
     : folder(tileCount), frame(StartedFrame(app)), view(&frame->levelView) {}
 
 EditorSession::~EditorSession() {
-    view->fileOps = &FileOps::Default();
+    view->Document().SetFileOps(&FileOps::Default());
 }
 
 void ClickButton(CDialog& dialog, int id) {

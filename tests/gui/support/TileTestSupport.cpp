@@ -26,13 +26,21 @@ QImage MakeStripImage(int count, QRgb (*colourOf)(int)) {
 
 void OpenTestLevel(CLevelView& view, int width, int height, QSize clientSize, int zoom,
                    int backgroundTiles) {
-    view.backgroundStrip.CopyTiles(MakeStripImage(backgroundTiles, BackgroundColour));
-    view.foregroundStrip.CopyTiles(MakeStripImage(47, ElementColour));
-    view.level.AllocateLayers(width, height);
-    view.level.isOpen = true;
+    view.BackgroundStrip().CopyTiles(MakeStripImage(backgroundTiles, BackgroundColour));
+    view.ForegroundStrip().CopyTiles(MakeStripImage(47, ElementColour));
+    LevelData level;
+    level.AllocateLayers(width, height);
+    level.isOpen = true;
+    view.Document().Install(std::move(level));
     view.SetZoom(zoom);
     view.ResizeClient(clientSize);
     view.RefreshScrollBars();
+}
+
+void EditLevel(CLevelView& view, const std::function<void(LevelData&)>& edit) {
+    LevelData level = view.Document().Level();
+    edit(level);
+    view.Document().Install(std::move(level));
 }
 
 QImage GrabClient(CLevelView& view) {

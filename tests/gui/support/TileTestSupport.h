@@ -1,8 +1,12 @@
 #pragma once
 
+#include "level/LevelData.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QPoint>
+
+#include <functional>
 
 class CLevelView;
 class QWidget;
@@ -23,6 +27,12 @@ QImage MakeStripImage(int count, QRgb (*colourOf)(int));
 // client size at the given zoom.
 void OpenTestLevel(CLevelView& view, int width, int height, QSize clientSize, int zoom = 1,
                    int backgroundTiles = 64);
+
+// Changes the view's level as a test's fixture, behind the history: a copy
+// of the level is edited and installed (LevelDocument::Install), so the
+// history starts anew and the copy's isModified tells whether the level
+// counts as saved.
+void EditLevel(CLevelView& view, const std::function<void(LevelData&)>& edit);
 
 // The client area as the widget paints it.
 QImage GrabClient(CLevelView& view);

@@ -1,4 +1,4 @@
-#include "level/EditHistory.h"
+#include "document/EditHistory.h"
 
 #include <utility>
 
@@ -16,14 +16,14 @@ void EditHistory::MarkSaved() {
     saved = dropped + present;
 }
 
-void EditHistory::Push(EditStep step) {
+void EditHistory::Push(std::unique_ptr<EditStep> step) {
     while (steps.size() > present) {
-        bytes -= steps.back().ByteSize();
+        bytes -= steps.back()->ByteSize();
         steps.pop_back();
     }
     if (saved && *saved > dropped + present)
         saved.reset(); // the saved state was among the dropped redo steps
-    const std::size_t size = step.ByteSize();
+    const std::size_t size = step->ByteSize();
     if (size > limit) {
         // Nothing before this step can be reached again without it.
         dropped += present + 1;
@@ -42,7 +42,7 @@ void EditHistory::Push(EditStep step) {
 }
 
 void EditHistory::DropOldest() {
-    bytes -= steps.front().ByteSize();
+    bytes -= steps.front()->ByteSize();
     steps.pop_front();
     --present;
     ++dropped;
@@ -50,18 +50,18 @@ void EditHistory::DropOldest() {
         saved.reset();
 }
 
-bool EditHistory::Undo(LevelData& level) {
+std::optional<EditHistory::Moved> EditHistory::Undo(LevelData& level) {
     if (!CanUndo())
-        return false;
-    steps[--present].Undo(level);
-    return true;
+        return std::nullopt;
+    EditStep& step = *steps[--present];
+    return Moved{step.Revert(level), step.ChangesTexts()};
 }
 
-bool EditHistory::Redo(LevelData& level) {
+std::optional<EditHistory::Moved> EditHistory::Redo(LevelData& level) {
     if (!CanRedo())
-        return false;
-    steps[present++].Redo(level);
-    return true;
+        return std::nullopt;
+    EditStep& step = *steps[present++];
+    return Moved{step.Apply(level), step.ChangesTexts()};
 }
 
 bool EditHistory::IsAtSavedState() const {

@@ -1,4 +1,4 @@
-#include "level/CellLine.h"
+#include "tools/CellLine.h"
 
 #include <gtest/gtest.h>
 

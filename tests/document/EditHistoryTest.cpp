@@ -1,8 +1,12 @@
-#include "level/EditHistory.h"
+#include "document/CellEditsStep.h"
+#include "document/EditHistory.h"
+#include "document/FillStep.h"
+#include "document/TextsStep.h"
 #include "level/FloodFill.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -19,15 +23,13 @@ void ExpectSameLevel(const LevelData& a, const LevelData& b) {
     EXPECT_EQ(LevelTexts::Of(a), LevelTexts::Of(b));
 }
 
-// Paints cells as a stroke does and records them.
-EditStep Stroke(LevelData& level, LevelLayer layer,
-                std::initializer_list<std::pair<int, int>> cells, std::uint8_t value) {
-    EditStep step = EditStep::CellEdits();
-    CellLayer& target = layer == LevelLayer::Background ? level.background : level.foreground;
-    for (auto [x, y] : cells) {
-        step.RecordCell(layer, x, y, target[x][y], value);
-        target[x][y] = value;
-    }
+// Paints cells as a stroke does, each set on the level as it is added.
+std::unique_ptr<EditStep> Stroke(LevelData& level, LevelLayer layer,
+                                 std::initializer_list<std::pair<int, int>> cells,
+                                 std::uint8_t value) {
+    auto step = std::make_unique<CellEditsStep>();
+    for (auto [x, y] : cells)
+        step->Extend(level, layer, x, y, value);
     return step;
 }
 
@@ -47,8 +49,9 @@ TEST(EditHistory, UndoAndRedoRestoreCellsAndTextsExactly) {
     texts.title = "Renamed";
     texts.scripts[14] = "setflag 1\r\n";
     texts.playersAllowed = {1, 1, 0, 0};
-    history.Push(EditStep::Texts(LevelTexts::Of(level), texts));
-    texts.ApplyTo(level);
+    auto textStep = std::make_unique<TextsStep>(LevelTexts::Of(level), texts);
+    textStep->Apply(level);
+    history.Push(std::move(textStep));
     const LevelData afterTexts = level;
 
     ASSERT_TRUE(history.Undo(level));
@@ -118,7 +121,7 @@ TEST(EditHistory, FillStepRestoresWhatTheFillChanged) {
         const LevelData after = level;
         EditHistory history;
         history.Clear(true);
-        history.Push(EditStep::Fill(std::move(changed), 1, 9));
+        history.Push(std::make_unique<FillStep>(std::move(changed), 1, 9));
         history.Undo(level);
         ExpectSameLevel(level, before);
         history.Redo(level);
@@ -130,18 +133,18 @@ TEST(EditHistory, FillStepRestoresWhatTheFillChanged) {
     large.background[100][1] = 1;
     CellBitmap changed;
     FloodFillBackground(large.background, 100, 0, 2, &changed);
-    EXPECT_LT(EditStep::Fill(std::move(changed), 1, 2).ByteSize(), 1024u);
+    EXPECT_LT(FillStep(std::move(changed), 1, 2).ByteSize(), 1024u);
 }
 
 namespace {
 
 // A fill of a whole side x side layer, as a bitmap of all its cells.
-EditStep WholeLayerFill(int side, std::uint8_t before, std::uint8_t after) {
+std::unique_ptr<EditStep> WholeLayerFill(int side, std::uint8_t before, std::uint8_t after) {
     CellBitmap all(0, side, side);
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; y += 64)
             all.StoreBits(x, y, ~std::uint64_t(0), 64);
-    return EditStep::Fill(std::move(all), before, after);
+    return std::make_unique<FillStep>(std::move(all), before, after);
 }
 
 } // namespace
@@ -149,7 +152,7 @@ EditStep WholeLayerFill(int side, std::uint8_t before, std::uint8_t after) {
 TEST(EditHistory, KeepsWithinItsBoundDroppingTheOldestSteps) {
     const int side = 1024;
     LevelData level = Level(side, side);
-    const std::size_t stepSize = WholeLayerFill(side, 0, 1).ByteSize();
+    const std::size_t stepSize = WholeLayerFill(side, 0, 1)->ByteSize();
     EditHistory history(5 * stepSize);
     history.Clear(true);
     for (int i = 0; i < 20; ++i) {

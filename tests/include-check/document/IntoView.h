@@ -1,0 +1,4 @@
+#pragma once
+
+// The document knows no view: the include check must refuse this one.
+#include "view/CLevelView.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+// The level below the scripts: the include check must refuse this one.
+#include "script/ScriptParser.h"

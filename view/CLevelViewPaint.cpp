@@ -1,0 +1,124 @@
+// The map view's painting: the edge, the bars' corner and the client area
+// from the raster painter, straight into the window's backing store where
+// it can be written.
+
+#include "view/CLevelView.h"
+
+#include "raster/MapRaster.h"
+
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <qdrawutil.h>
+
+#include <optional>
+
+namespace {
+
+// The pixels of painter's image when they can be written directly: a
+// 32-bit image whose opaque pixels read 0xffRRGGBB, a whole-pixel move as
+// the only transform, plain source-over drawing and a clip that is one
+// rectangle. Nothing otherwise.
+std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& clientSize) {
+    QPaintDevice* device = painter.device();
+    QPaintEngine* engine = painter.paintEngine();
+    // A widget's own paint goes to its window's backing store, which raster
+    // painting keeps as an image: writing it directly spares an off-screen
+    // copy of the whole client.
+    if (device != nullptr && device->devType() == QInternal::Widget && engine != nullptr)
+        device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    switch (image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const QPoint origin(qRound(transform.dx()), qRound(transform.dy()));
+    if (origin.x() != transform.dx() || origin.y() != transform.dy())
+        return std::nullopt;
+
+    QRect clip = QRect(QPoint(0, 0), clientSize) & image->rect().translated(-origin);
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1)
+            return std::nullopt;
+        clip &= region.boundingRect();
+    }
+    // The region the window system asked for, in device coordinates.
+    if (engine != nullptr && !engine->systemClip().isEmpty()) {
+        const QRegion system = engine->systemClip();
+        if (system.rectCount() > 1)
+            return std::nullopt;
+        clip &= system.boundingRect().translated(-origin);
+    }
+    MapRaster::Target target;
+    target.bits = reinterpret_cast<quint32*>(image->bits());
+    target.stride = image->bytesPerLine() / qsizetype(sizeof(quint32));
+    target.origin = origin;
+    target.clip = clip;
+    return target;
+}
+
+} // namespace
+
+void CLevelView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), true);
+    const QRect client = ClientRect();
+    if (horizontalShown && verticalShown) {
+        const QRect corner(client.right() + 1, client.bottom() + 1, verticalBar->width(),
+                           horizontalBar->height());
+        painter.fillRect(corner, palette().color(QPalette::Window));
+    }
+    painter.setClipRect(client);
+    painter.translate(client.topLeft());
+    PaintClient(painter, client.size());
+}
+
+void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
+    const LevelData& level = document.Level();
+    const CellBitmap& marks = document.Marks();
+    MapRaster::Scene scene;
+    scene.level = &level;
+    scene.cellWidth = cellWidth;
+    scene.cellHeight = cellHeight;
+    scene.scrollX = scrollX;
+    scene.scrollY = scrollY;
+    scene.showGrid = showGrid;
+    scene.marks = marks.empty() ? nullptr : &marks;
+    if (level.isOpen) {
+        scene.background = backgroundStrip.Scaled(cellWidth, cellHeight);
+        scene.elements = foregroundStrip.Scaled(MapRaster::ElementExtent(cellWidth),
+                                                MapRaster::ElementExtent(cellHeight));
+    }
+    if (const std::optional<MapRaster::Target> target = DirectTarget(painter, clientSize)) {
+        MapRaster::Paint(scene, clientSize, *target);
+        return;
+    }
+    // Any other device gets the client painted off-screen first, then copied
+    // over in one draw.
+    if (clientSize.isEmpty())
+        return;
+    if (paintBuffer.size() != clientSize)
+        paintBuffer = QImage(clientSize, QImage::Format_RGB32);
+    if (paintBuffer.isNull())
+        return;
+    MapRaster::Target buffer;
+    buffer.bits = reinterpret_cast<quint32*>(paintBuffer.bits());
+    buffer.stride = paintBuffer.bytesPerLine() / qsizetype(sizeof(quint32));
+    buffer.clip = paintBuffer.rect();
+    MapRaster::Paint(scene, clientSize, buffer);
+    painter.drawImage(QPoint(0, 0), paintBuffer);
+}
