@@ -65,9 +65,19 @@ ROWS = [
      "Baseline/MemsetLayer/side:4096", MEMSET, 4),
     ("Undo history after 40 whole-layer fills of 4096 x 4096", "Memory/HistoryFills4096#mib",
      None, "MiB (the figure itself)", 64),
+    ("tesselc render --size 1024 of a 4096 x 4096 level", "Tesselc/RenderSize1024/side:4096",
+     "LevelFile/LoadFresh/side:4096", "loading the level into fresh memory", 3),
+    ("tesselc render --size 1024 of a 16384 x 16384 level", "Tesselc/RenderSize1024/side:16384",
+     "LevelFile/LoadFresh/side:16384", "loading the level into fresh memory", None),
+    ("tesselc render --size 1024 of 4096 x 4096 against Tiled", "Tesselc/RenderSize1024/side:4096",
+     "Peer/TmxRasterizerSize1024", "tmxrasterizer --size 1024 of the same map", 0.1),
     ("Editor start to first painted frame (Xvfb)", "Startup/Editor",
      "Startup/BareMainWindow", "a bare QMainWindow to first frame", 1.5),
 ]
+
+# Benchmarks that skipped themselves, with their reason (a peer program
+# that is not installed, say).
+SKIPPED = {}
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -79,7 +89,11 @@ def collect(paths):
         with open(path, encoding="utf-8") as handle:
             data = json.load(handle)
         for entry in data.get("benchmarks", []):
-            if entry.get("run_type") != "iteration" or entry.get("error_occurred"):
+            if entry.get("error_occurred"):
+                SKIPPED.setdefault(entry["run_name"].split("/real_time")[0].split("/manual_time")[0],
+                                   entry.get("error_message", ""))
+                continue
+            if entry.get("run_type") != "iteration":
                 continue
             name = entry["run_name"]
             for suffix in ("/real_time", "/manual_time"):
@@ -106,13 +120,15 @@ def rows(times, counters):
         else:
             ours, base = median(times.get(bench, [])), median(times.get(baseline, []))
             ratio = ours / base if ours is not None and base else None
-        result.append({"name": name, "baseline": baseline_name, "ratio": ratio, "goal": goal})
+        skipped = next((SKIPPED[b] for b in (bench, baseline) if b in SKIPPED), None)
+        result.append({"name": name, "baseline": baseline_name, "ratio": ratio, "goal": goal,
+                       "skipped": skipped if ratio is None else None})
     return result
 
 
 def verdict(row):
     if row["ratio"] is None:
-        return "pending"
+        return f"skipped: {row['skipped']}" if row.get("skipped") else "pending"
     if row["goal"] is None:
         return "report"
     return "yes" if row["ratio"] <= row["goal"] else "no"

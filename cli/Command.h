@@ -11,6 +11,7 @@ enum ExitStatus : int {
     kSuccess = 0,
     kLevelErrors = 1,  // a level failed validation
     kLevelsDiffer = 1, // diff: the two levels differ
+    kConflicts = 1,    // merge: the edits conflict
     kFailure = 2,      // bad usage, or a file could not be read or written
 };
 

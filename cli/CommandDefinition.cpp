@@ -43,9 +43,10 @@ void CommandDefinition::Choice(const std::string& names, std::string& value,
         ->check(CLI::IsMember(std::vector<const char*>(choices)));
 }
 
-void CommandDefinition::Number(const std::string& names, int& value, const std::string& help,
-                               const std::string& type, int min, int max) {
-    command->add_option(names, value, help)
+CLI::Option* CommandDefinition::Number(const std::string& names, int& value,
+                                       const std::string& help, const std::string& type, int min,
+                                       int max) {
+    return command->add_option(names, value, help)
         ->type_name(type)
         ->check(CLI::Range(min, max).description(""));
 }
@@ -68,6 +69,13 @@ void CommandDefinition::From(std::string& from) {
 void CommandDefinition::Jobs(unsigned& jobs) {
     jobs = DefaultJobs();
     Number("-j,--jobs", jobs, "levels worked on at once (default: one per core)", "N", 1u, 1024u);
+}
+
+void CommandDefinition::Exclusive(std::initializer_list<CLI::Option*> options) {
+    for (CLI::Option* option : options)
+        for (CLI::Option* other : options)
+            if (other != option)
+                option->excludes(other);
 }
 
 unsigned CommandDefinition::DefaultJobs() {

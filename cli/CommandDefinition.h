@@ -36,8 +36,8 @@ public:
     void Choice(const std::string& names, std::string& value, const std::string& help,
                 const std::string& type, std::initializer_list<const char*> choices);
     // An option whose value is a whole number from MIN to MAX.
-    void Number(const std::string& names, int& value, const std::string& help,
-                const std::string& type, int min, int max);
+    CLI::Option* Number(const std::string& names, int& value, const std::string& help,
+                        const std::string& type, int min, int max);
     void Number(const std::string& names, unsigned& value, const std::string& help,
                 const std::string& type, unsigned min, unsigned max);
     void Flag(const std::string& names, bool& value, const std::string& help);
@@ -49,6 +49,9 @@ public:
     void AnyArguments();
     // -j N: how many levels are worked on at once; by default one per core.
     void Jobs(unsigned& jobs);
+
+    // Any two of the options on one line are a usage error.
+    static void Exclusive(std::initializer_list<CLI::Option*> options);
 
     static unsigned DefaultJobs();
     static bool WasGiven(const CLI::Option* option);

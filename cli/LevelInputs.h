@@ -33,8 +33,10 @@ public:
     // Reads level i; standard input from in.
     LevelIo::LoadResult Load(std::size_t i, std::istream& in) const;
 
-private:
+    // The form level i is read in.
     LevelIo::Format FormatOf(std::size_t i) const;
+
+private:
 
     std::vector<std::string> paths;
     LevelIo::Format from;

@@ -5,6 +5,7 @@
 #include "DiffCommand.h"
 #include "ExportCommand.h"
 #include "InfoCommand.h"
+#include "MergeCommand.h"
 #include "ValidateCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -21,8 +22,9 @@ A LEVEL is a level file (.gvl), or a JSON document when its name ends in
 Errors about a level go to standard error as "LEVEL: message".
 Each command has its own --help.
 
-Exit status: 0 success, 1 a level has errors (diff: the levels differ),
-2 bad usage, or a file that cannot be read or written.)";
+Exit status: 0 success, 1 a level has errors (diff: the levels differ;
+merge: the edits conflict), 2 bad usage, or a file that cannot be read or
+written.)";
 
 // The command being parsed when an error came up, for the pointer to its help.
 std::string CommandOf(CLI::App& app) {
@@ -96,6 +98,7 @@ Commands CoreCommands() {
     commands.push_back(std::make_unique<ConvertCommand>());
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<DiffCommand>());
+    commands.push_back(std::make_unique<MergeCommand>());
     return commands;
 }
 

@@ -14,7 +14,8 @@ namespace Tesselc {
 
 using Commands = std::vector<std::unique_ptr<Command>>;
 
-// validate, export, convert, info and diff: the commands of the core alone.
+// validate, export, convert, info, diff and merge: the commands of the core
+// alone.
 Commands CoreCommands();
 
 // arguments: the command line without the program name. A command that

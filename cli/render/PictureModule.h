@@ -2,6 +2,7 @@
 
 #include "level/LevelData.h"
 
+#include <cstdint>
 #include <string>
 
 // What render hands the picture module. The module draws with Qt Gui and is
@@ -20,6 +21,10 @@ struct PictureJob {
     // The running program, for the installation's data folder.
     std::string programPath;
     int zoom = 1;
+    // The picture's size for --size and --scale (the whole map scaled to
+    // it), 0 x 0 for the zoom's size; either side may exceed what is drawn.
+    std::int64_t pictureWidth = 0;
+    std::int64_t pictureHeight = 0;
     bool showGrid = false;
     bool markErrors = false;
 };

@@ -6,6 +6,9 @@
 #include "PictureModule.h"
 #include "level/AtomicFile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -33,6 +36,29 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return file.error() != 0 ? std::strerror(file.error()) : "the file could not be written";
 }
 
+// --scale's value: a number or a fraction ("0.25", "1/16"); 0 when it is
+// neither.
+double ParseScale(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    const std::string numerator = text.substr(0, slash);
+    char* end = nullptr;
+    const double value = std::strtod(numerator.c_str(), &end);
+    if (numerator.empty() || *end != '\0' || !std::isfinite(value))
+        return 0;
+    if (slash == std::string::npos)
+        return value;
+    const std::string denominator = text.substr(slash + 1);
+    const double below = std::strtod(denominator.c_str(), &end);
+    if (denominator.empty() || *end != '\0' || !(below > 0) || !std::isfinite(below))
+        return 0;
+    return value / below;
+}
+
+// A side of the picture: at least one pixel.
+std::int64_t Side(double pixels) {
+    return std::max<std::int64_t>(1, std::llround(pixels));
+}
+
 } // namespace
 
 CLI::App* RenderCommand::Define(CLI::App& tesselc) {
@@ -44,13 +70,30 @@ the first tilemap.bmp found as the editor looks for it: in the current
 folder, beside the level, then in the installation's data folder. The
 foreground elements are the editor's own. --mark-errors outlines in red the
 cells the check reports as invalid map data; the status stays 0 when the
-picture is written. A picture is at most 16384 pixels on a side. The file
-replaces an older one only once it is complete; -o - writes the picture to
-standard output, never to a terminal.)");
+picture is written. A picture is at most 16384 pixels on a side, whatever
+the level's size. The file replaces an older one only once it is complete;
+-o - writes the picture to standard output, never to a terminal.
+
+--size N draws the whole map with its longer side N pixels, --scale F at F
+times zoom 1 (0.0625: one pixel a cell, 1/256: 16 cells a pixel; above 1,
+the zooms 2, 3 and 4); the shorter side is rounded, at least one pixel. At a
+zoom's size the picture is that zoom's. At one pixel a cell or more
+otherwise, each pixel shows zoom 1's colour at its centre, the tiles
+averaged down to the pixel's size; below one pixel a cell, each pixel is
+the average colour of the cells it covers (a cell is its tile's average
+colour, or its element's). The grid is drawn at the zooms' sizes only;
+--mark-errors marks each invalid cell with at least one pixel at any size.
+--zoom, --size and --scale exclude each other.)");
     command.Operand("LEVEL", level, "the level; - reads standard input");
     command.Option("-o,--output", output, "the picture (PNG); - writes standard output", "OUT",
                    true);
-    command.Number("--zoom", zoom, "16 x N pixels a cell, 1 to 4 (default 1)", "N", 1, 4);
+    CLI::Option* zoomOption =
+        command.Number("--zoom", zoom, "16 x N pixels a cell, 1 to 4 (default 1)", "N", 1, 4);
+    CLI::Option* sizeOption = command.Number(
+        "--size", size, "the whole map with its longer side N pixels, 1 to 16384", "N", 1, 16384);
+    CLI::Option* scaleOption = command.Option(
+        "--scale", scale, "F times zoom 1, 1/256 to 1, or the zooms 2, 3 and 4", "F");
+    CommandDefinition::Exclusive({zoomOption, sizeOption, scaleOption});
     command.Flag("--grid", grid, "draw the grid on every cell's last pixel row and column");
     command.Option("--tilemap", tileMap, "the background tiles, a Windows bitmap", "BMP");
     command.Flag("--mark-errors", markErrors, "outline the cells the check reports as invalid");
@@ -73,6 +116,19 @@ int RenderCommand::Execute(Console& console) {
         return kFailure;
     }
 
+    double factor = 1;
+    if (!scale.empty()) {
+        factor = ParseScale(scale);
+        const bool zoomed = factor > 1 && factor <= 4 && factor == std::floor(factor);
+        if (!zoomed && !(factor >= 1.0 / 256 && factor <= 1)) {
+            console.Usage("--scale " + scale + ": a number from 1/256 to 1, or 2, 3 or 4",
+                          "render");
+            return kFailure;
+        }
+        if (zoomed)
+            zoom = int(factor);
+    }
+
     const std::string name = inputs.Name(0);
     LevelIo::LoadResult loaded = inputs.Load(0, console.in);
     if (!loaded.level) {
@@ -89,6 +145,17 @@ int RenderCommand::Execute(Console& console) {
     job.output = output;
     job.programPath = ProgramPath();
     job.zoom = zoom;
+    const LevelData& map = *loaded.level;
+    if (size > 0 && map.width > 0 && map.height > 0) {
+        const std::int64_t longer = std::max(map.width, map.height);
+        const double pixelsACell = double(size) / double(longer);
+        job.pictureWidth = map.width == longer ? size : Side(map.width * pixelsACell);
+        job.pictureHeight = map.height == longer ? size : Side(map.height * pixelsACell);
+    } else if (!scale.empty() && factor <= 1 && map.width > 0 && map.height > 0) {
+        const double pixelsACell = 16 * factor;
+        job.pictureWidth = Side(map.width * pixelsACell);
+        job.pictureHeight = Side(map.height * pixelsACell);
+    }
     job.showGrid = grid;
     job.markErrors = markErrors;
     std::string whyNot;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// tesselc render LEVEL -o OUT [--zoom N] [--grid] [--tilemap BMP]
-//                [--mark-errors] [--from FORM]
+// tesselc render LEVEL -o OUT [--zoom N | --size N | --scale F] [--grid]
+//                [--tilemap BMP] [--mark-errors] [--from FORM]
 // Draws the whole map to a PNG picture with the map view's own raster
 // code, the tile map found as the editor finds it. The drawing is done by
 // the picture module, which needs Qt Gui only (no display, no widgets) and
@@ -19,6 +19,8 @@ private:
     std::string level;
     std::string output;
     int zoom = 1;
+    int size = 0;
+    std::string scale;
     bool grid = false;
     std::string tileMap;
     bool markErrors = false;

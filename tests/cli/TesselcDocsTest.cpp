@@ -63,7 +63,8 @@ std::map<std::string, std::set<std::string>> HelpedOptions() {
 
 TEST(TesselcDocs, ManualPageAndCompletionKnowEveryCommandAndOption) {
     const auto helped = HelpedOptions();
-    ASSERT_EQ(helped.size(), 6u);
+    ASSERT_EQ(helped.size(), 7u);
+    ASSERT_TRUE(helped.at("merge").count("--conflicts"));
     ASSERT_TRUE(helped.at("export").count("--directory"));
 
     // The page's text with roff's escaped hyphens as plain ones.

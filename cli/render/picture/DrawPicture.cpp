@@ -5,6 +5,7 @@
 
 #include "check/InvalidCells.h"
 #include "level/TileMapSearch.h"
+#include "raster/MapOverview.h"
 #include "raster/MapPicture.h"
 #include "raster/TileBitmap.h"
 
@@ -89,7 +90,8 @@ std::optional<TileRow> BackgroundTiles(const PictureJob& job, std::string& messa
     }
     std::error_code ec;
     if (job.output != "-" && fs::equivalent(job.output, path, ec)) {
-        message = job.output + ": is the same file as the tile map " + path + "; nothing was written";
+        message =
+            job.output + ": is the same file as the tile map " + path + "; nothing was written";
         return std::nullopt;
     }
     TileBitmap::Result read =
@@ -113,9 +115,25 @@ std::optional<QByteArray> EncodePng(const QImage& picture) {
     return bytes;
 }
 
+// The map scaled to the picture's size, drawn by the overview.
+QImage Overview(const PictureJob& job, const TileRow& background, const TileRow& elements,
+                const CellBitmap* marks) {
+    QImage image(int(job.pictureWidth), int(job.pictureHeight), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    MapOverview::Options options;
+    options.showGrid = job.showGrid;
+    options.marks = marks;
+    MapOverview(background, elements).Draw(*job.level, image, options);
+    return image;
+}
+
 void Draw(const PictureJob& job, PictureResult& result) {
     const LevelData& map = *job.level;
-    if (std::string problem = SizeProblem(MapPicture::SizeOf(map, job.zoom)); !problem.empty()) {
+    const bool scaled = job.pictureWidth > 0;
+    const MapPicture::Extent size = scaled ? MapPicture::Extent{job.pictureWidth, job.pictureHeight}
+                                           : MapPicture::SizeOf(map, job.zoom);
+    if (std::string problem = SizeProblem(size); !problem.empty()) {
         result.message = job.name + ": " + problem;
         return;
     }
@@ -130,14 +148,19 @@ void Draw(const PictureJob& job, PictureResult& result) {
     std::optional<CellBitmap> marks;
     if (job.markErrors)
         marks = InvalidCells(map);
-    MapPicture::Request request;
-    request.level = &map;
-    request.zoom = job.zoom;
-    request.showGrid = job.showGrid;
-    request.background = *background;
-    request.elements = elements.row;
-    request.marks = marks ? &*marks : nullptr;
-    const QImage picture = MapPicture::Paint(request);
+    QImage picture;
+    if (scaled) {
+        picture = Overview(job, *background, elements.row, marks ? &*marks : nullptr);
+    } else {
+        MapPicture::Request request;
+        request.level = &map;
+        request.zoom = job.zoom;
+        request.showGrid = job.showGrid;
+        request.background = *background;
+        request.elements = elements.row;
+        request.marks = marks ? &*marks : nullptr;
+        picture = MapPicture::Paint(request);
+    }
     const std::optional<QByteArray> png = picture.isNull() ? std::nullopt : EncodePng(picture);
     if (!png) {
         result.message = job.name + ": out of memory for the picture";
