@@ -27,9 +27,23 @@ protected:
     void SetUp() override {
         if (!CliSupport::TestingWindowsBuild())
             GTEST_SKIP() << "for the Windows build (TESSELC_UNDER_TEST=.../tesselc.exe)";
+        Stock(folder);
+    }
+
+    // The examples, and an edit of first-steps.gvl that differs from
+    // unfinished.gvl in the title and in cells, for merges with conflicts.
+    static void Stock(const TempFolder& at) {
         for (const char* name : {"first-steps.gvl", "first-steps.json", "unfinished.gvl",
                                  "unfinished.json"})
-            fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "examples" / name, folder / name);
+            fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "examples" / name, at / name,
+                          fs::copy_options::skip_existing);
+        LevelFile::ReadResult edited = LevelFile::Read((at / "first-steps.gvl").string());
+        ASSERT_TRUE(edited) << edited.failure;
+        edited->title = "Edited Steps";
+        edited->background[3][4] = 9;
+        edited->background[20][7] = 33;
+        edited->scripts[1] = "#\ntext 2\n";
+        ASSERT_TRUE(LevelFile::Write(*edited, (at / "edited.gvl").string()));
     }
 
     RunResult Run(const std::vector<std::string>& arguments) {
@@ -38,10 +52,7 @@ protected:
 
     // What the Linux build gives for the same command, in a folder of its own.
     RunResult RunLinux(const std::vector<std::string>& arguments, const TempFolder& at) {
-        for (const char* name : {"first-steps.gvl", "first-steps.json", "unfinished.gvl",
-                                 "unfinished.json"})
-            fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "examples" / name, at / name,
-                          fs::copy_options::skip_existing);
+        Stock(at);
         const std::string chosen = std::getenv("TESSELC_UNDER_TEST");
         const std::string emulator =
             std::getenv("TESSELC_EMULATOR") != nullptr ? std::getenv("TESSELC_EMULATOR") : "";
@@ -58,7 +69,7 @@ protected:
 
 } // namespace
 
-// Every command on the examples: the same status, messages and output as the
+// Every command on the examples (and an edit of one, for merges): the same status, messages and output as the
 // Linux build, and the same files, valid.log and the exports in CR LF.
 TEST_F(TesselcWindows, TheExamplesComeOutAsOnLinux) {
     const struct {
@@ -83,6 +94,14 @@ TEST_F(TesselcWindows, TheExamplesComeOutAsOnLinux) {
         {{"diff", "first-steps.gvl", "first-steps.json"}, {}, false},
         {{"diff", "first-steps.gvl", "unfinished.gvl"}, {}, false},
         {{"export", "first-steps.gvl", "-o", "-"}, {}, false},
+        {{"merge", "unfinished.gvl", "first-steps.gvl", "unfinished.json", "-o", "merged.gvl"},
+         {"merged.gvl"},
+         false},
+        {{"merge", "first-steps.gvl", "unfinished.gvl", "edited.gvl", "-o", "merged.json",
+          "--conflicts", "conflicts.json"},
+         {"merged.json", "conflicts.json"},
+         false},
+        {{"merge", "first-steps.gvl", "edited.gvl", "unfinished.json", "-o", "-"}, {}, false},
         {{"validate", "--log", "-", "unfinished.gvl"}, {}, false},
     };
     for (const auto& c : cases) {
@@ -141,8 +160,8 @@ TEST_F(TesselcWindows, DeviceNamesAndReadOnlyFilesAreNotReplaced) {
     for (const auto& entry : fs::directory_iterator(folder.path))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"first-steps.gvl", "first-steps.json", "kept.cpp",
-                                               "unfinished.gvl", "unfinished.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"edited.gvl", "first-steps.gvl", "first-steps.json",
+                                               "kept.cpp", "unfinished.gvl", "unfinished.json"}));
 }
 
 // File names outside ASCII and beyond MAX_PATH, given on the command line.
