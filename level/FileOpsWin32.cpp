@@ -4,6 +4,9 @@
 // UTF-16, long ones through the \\?\ prefix. Files are opened sharing read,
 // write and delete, so that a reader and a replacement never lock each
 // other out; a file another program holds without sharing fails the call.
+// A file made new and alone (O_CREAT | O_EXCL: a temporary file) is marked
+// to go when its last handle closes, so that a killed save leaves nothing;
+// a second handle keeps it until Rename puts it in place or Remove drops it.
 #include "level/FileOps.h"
 
 #include "level/Utf16.h"
@@ -15,6 +18,8 @@
 #include <cwctype>
 #include <fcntl.h>
 #include <io.h>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -163,6 +168,70 @@ bool StatHandle(HANDLE handle, FileStat& info) {
     return true;
 }
 
+// The handles that keep new temporary files, by the name they were made
+// with.
+class Keepers {
+public:
+    // Marks the file on handle to go with its last handle, and keeps a
+    // handle of its own on it. False when the system cannot mark it.
+    bool Keep(const std::string& name, HANDLE handle) {
+        HANDLE keeper = nullptr;
+        if (!::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &keeper, 0,
+                               FALSE, DUPLICATE_SAME_ACCESS))
+            return false;
+        if (!Mark(keeper, true)) {
+            ::CloseHandle(keeper);
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        handles[name] = keeper;
+        return true;
+    }
+    // Unmarks the file, which then stays once its handles are closed.
+    bool Release(const std::string& name) {
+        HANDLE keeper = Take(name);
+        if (keeper == nullptr)
+            return true;
+        const bool unmarked = Mark(keeper, false);
+        ::CloseHandle(keeper);
+        return unmarked;
+    }
+    // Closes the keeping handle: the file goes with it. False when the name
+    // was not kept.
+    bool Drop(const std::string& name) {
+        HANDLE keeper = Take(name);
+        if (keeper == nullptr)
+            return false;
+        ::CloseHandle(keeper);
+        return true;
+    }
+
+private:
+    static bool Mark(HANDLE handle, bool goes) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = goes ? TRUE : FALSE;
+        return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                            sizeof disposition) != 0;
+    }
+    HANDLE Take(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = handles.find(name);
+        if (found == handles.end())
+            return nullptr;
+        HANDLE keeper = found->second;
+        handles.erase(found);
+        return keeper;
+    }
+
+    std::mutex mutex;
+    std::map<std::string, HANDLE> handles;
+};
+
+Keepers& TemporaryKeepers() {
+    static Keepers keepers;
+    return keepers;
+}
+
 int OpenWith(const std::string& path, int flags, mode_t mode, DWORD share) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP; // no unnamed files: a named temporary instead
@@ -176,6 +245,9 @@ int OpenWith(const std::string& path, int flags, mode_t mode, DWORD share) {
     case O_WRONLY: access = GENERIC_WRITE; break;
     default: access = GENERIC_READ | GENERIC_WRITE; break;
     }
+    const bool temporary = !device && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+    if (temporary)
+        access |= DELETE;
     DWORD disposition = OPEN_EXISTING;
     if (!device && (flags & O_CREAT) != 0)
         disposition = (flags & O_EXCL) != 0 ? CREATE_NEW
@@ -212,6 +284,13 @@ int OpenWith(const std::string& path, int flags, mode_t mode, DWORD share) {
             errno = EACCES;
             return -1;
         }
+    }
+    if (temporary && !TemporaryKeepers().Keep(path, handle)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(handle);
+        ::DeleteFileW(name.c_str());
+        errno = ErrnoOf(error);
+        return -1;
     }
     if ((flags & O_DIRECTORY) != 0) {
         FileStat info;
@@ -395,6 +474,8 @@ bool FileOps::Rename(const std::string& from, const std::string& to) {
         errno = EINVAL; // a device is never replaced by a file
         return false;
     }
+    if (!TemporaryKeepers().Release(from))
+        return Failed();
     if (::MoveFileExW(source.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
@@ -411,6 +492,8 @@ bool FileOps::Remove(const std::string& path) {
         errno = EINVAL;
         return false;
     }
+    if (TemporaryKeepers().Drop(path))
+        return true; // a temporary file, gone with the handle that kept it
     if (::DeleteFileW(name.c_str()))
         return true;
     // As on POSIX, a file's own read-only mark does not keep it in its

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -237,4 +238,35 @@ TEST(WindowsFiles, ALinkIsFollowedAndKept) {
     ASSERT_TRUE(FileOps::Default().StatName(folder.File("link.gvl"), named));
     EXPECT_TRUE(S_ISLNK(named.st_mode));
     EXPECT_TRUE(ReadAll(folder.File("real.gvl")) == LevelFile::Serialize(level));
+}
+
+// A save killed before it is complete leaves the old file and no temporary
+// file: the temporary goes with the process's handles. The temporary is
+// there, under its name, while the save runs.
+TEST(WindowsFilesDeathTest, AKilledSaveLeavesNoTemporaryFile) {
+    TempFolder folder;
+    // The child that dies runs this test again from its start: it saves
+    // where the parent looks, not into a folder of its own.
+    if (std::getenv("TESSEL_KILLED_SAVE") == nullptr)
+        ASSERT_EQ(::_putenv_s("TESSEL_KILLED_SAVE", folder.File("level.gvl").c_str()), 0);
+    const std::string path = std::getenv("TESSEL_KILLED_SAVE");
+    WriteAll(path, "old");
+    {
+        AtomicFile running(folder.File("running.gvl"));
+        ASSERT_TRUE(running.Open());
+        running.Write(std::string(100000, 'x'));
+        EXPECT_EQ(folder.Entries().size(), std::size_t(2)); // level.gvl and the temporary
+    }
+    EXPECT_EXIT(
+        {
+            AtomicFile file(path);
+            if (!file.Open())
+                std::_Exit(1);
+            file.Write(std::string(200000, 'x')); // more than the buffer: on disk
+            ::TerminateProcess(::GetCurrentProcess(), 7);
+        },
+        testing::ExitedWithCode(7), "");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"level.gvl"}));
+    EXPECT_EQ(ReadAll(path), "old");
+    ::_putenv_s("TESSEL_KILLED_SAVE", "");
 }
