@@ -1,16 +1,19 @@
 #include "app/CMainFrame.h"
 
 #include "app/CMenuPromptStyle.h"
+#include "app/CToolsToolBar.h"
 #include "app/LockKeys.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -21,6 +24,24 @@ namespace {
 // How often the lock-key panes look at the keyboard, which tells no one
 // when a key changes.
 constexpr int kLockKeyIntervalMs = 250;
+// How long a message of the tools (a pick, a paste) stays in the message pane.
+constexpr int kToolMessageMs = 10000;
+
+// The overview button's picture: a map with the part in view framed.
+QIcon OverviewIcon() {
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(1, 1, 14, 13, QColor(70, 130, 70));
+    painter.fillRect(3, 3, 4, 3, QColor(150, 110, 60));
+    painter.fillRect(9, 8, 4, 4, QColor(60, 90, 170));
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 15, 14);
+    painter.setPen(QColor::fromRgb(COverviewPalette::kFrameColour));
+    painter.drawRect(6, 5, 6, 5);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
@@ -39,8 +60,11 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     setFocusProxy(&levelView);
     CreateMenu();
     CreateToolBar();
+    CreateToolsToolBar();
     CreateStatusBar();
     CreateAccelerators();
+    CreateFileKeys();
+    CreateOverview();
     ShowPromptsOfDisabledItems();
 
     // The platform's default size: three quarters of the screen's work area.
@@ -56,6 +80,8 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     connect(document, &LevelDocument::historyChanged, this, &CMainFrame::UpdateCommandUI);
     connect(document, &LevelDocument::levelReplaced, this, &CMainFrame::UpdateCommandUI);
     connect(document, &LevelDocument::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
+    // Copy and cut follow the selection.
+    connect(&levelView.Tools(), &ToolState::spanChanged, this, &CMainFrame::UpdateCommandUI);
     lockKeyTimer = new QTimer(this);
     connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     lockKeyTimer->start(kLockKeyIntervalMs);
@@ -133,6 +159,29 @@ void CMainFrame::CreateToolBar() {
     addToolBar(Qt::TopToolBarArea, frameToolBar);
 }
 
+void CMainFrame::CreateToolsToolBar() {
+    std::vector<CToolsToolBar::Toggle> toggles{
+        {"Elements", Qt::Key_E, "elements", [this] { return levelView.ElementsShown(); },
+         [this] { levelView.SetElementsShown(!levelView.ElementsShown()); }},
+        {"Dim background", Qt::Key_D, "dim", [this] { return levelView.BackgroundDimmed(); },
+         [this] { levelView.SetBackgroundDimmed(!levelView.BackgroundDimmed()); }},
+    };
+    toolsBar = new CToolsToolBar(levelView, std::move(toggles), this);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, toolsBar);
+}
+
+void CMainFrame::CreateFileKeys() {
+    const std::pair<const char*, int> keys[] = {{"Ctrl+N", ResourceId::kCmdNew},
+                                                {"Ctrl+O", ResourceId::kCmdOpen},
+                                                {"Ctrl+S", ResourceId::kCmdSave}};
+    for (const auto& [key, id] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] { RouteCommand(id); });
+    }
+}
+
 void CMainFrame::CreateStatusBar() {
     frameStatusBar = new QStatusBar(this);
     frameStatusBar->setObjectName(QStringLiteral("statusBar"));
@@ -149,6 +198,8 @@ void CMainFrame::CreateStatusBar() {
         frameStatusBar->addPermanentWidget(pane);
         return pane;
     };
+    filePane = addPane(QStringLiteral("new-level-name.gvl *"));
+    filePane->clear();
     // Wide enough for the largest levels, so that it does not jump about.
     cellPane = addPane(QStringLiteral("00000, 00000"));
     cellPane->clear();
@@ -156,13 +207,49 @@ void CMainFrame::CreateStatusBar() {
         indicators[id] = addPane(CStringTable::Get(id));
     setStatusBar(frameStatusBar);
     connect(&levelView, &CLevelView::pointerCellChanged, this, &CMainFrame::ShowPointerCell);
+    ToolState* tools = &levelView.Tools();
+    connect(tools, &ToolState::spanChanged, this, &CMainFrame::UpdateCellPane);
+    connect(tools, &ToolState::drawingChanged, this, &CMainFrame::UpdateToolHint);
+    connect(tools, &ToolState::message, this,
+            [this](const QString& text) { frameStatusBar->showMessage(text, kToolMessageMs); });
+    connect(&levelView, &CLevelView::toolChanged, this, &CMainFrame::UpdateToolHint);
+    LevelDocument* document = &levelView.Document();
+    connect(document, &LevelDocument::levelReplaced, this, &CMainFrame::UpdateFilePane);
+    connect(document, &LevelDocument::pathChanged, this, &CMainFrame::UpdateFilePane);
+    connect(document, &LevelDocument::modifiedChanged, this, &CMainFrame::UpdateFilePane);
+    UpdateFilePane();
 }
 
 void CMainFrame::ShowPointerCell(int column, int row) {
-    if (column < 0 || row < 0)
+    pointerColumn = column;
+    pointerRow = row;
+    UpdateCellPane();
+}
+
+void CMainFrame::UpdateCellPane() {
+    if (const std::optional<CellRect> span = levelView.Tools().ShownSpan())
+        cellPane->setText(QStringLiteral("%1 x %2").arg(span->width).arg(span->height));
+    else if (pointerColumn < 0 || pointerRow < 0)
         cellPane->clear();
     else
-        cellPane->setText(QStringLiteral("%1, %2").arg(column).arg(row));
+        cellPane->setText(QStringLiteral("%1, %2").arg(pointerColumn).arg(pointerRow));
+}
+
+void CMainFrame::UpdateFilePane() {
+    const LevelDocument& document = levelView.Document();
+    if (!document.IsOpen()) {
+        filePane->clear();
+        return;
+    }
+    const QString path = QString::fromStdString(document.FilePath());
+    const QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    filePane->setText(document.IsModified() ? name + QStringLiteral(" *") : name);
+    filePane->setToolTip(path);
+}
+
+void CMainFrame::UpdateToolHint() {
+    const QString hint = levelView.ToolHint();
+    messagePane->setText(hint.isEmpty() ? CStringTable::Get(kReady) : hint);
 }
 
 void CMainFrame::CreateAccelerators() {
@@ -175,6 +262,26 @@ void CMainFrame::CreateAccelerators() {
         const int id = accelerator.id;
         connect(shortcut, &QShortcut::activated, this, [this, id] { RouteCommand(id); });
     }
+}
+
+void CMainFrame::CreateOverview() {
+    overviewAction = new QAction(QStringLiteral("Overview"), this);
+    overviewAction->setObjectName(QStringLiteral("overviewAction"));
+    overviewAction->setCheckable(true);
+    overviewAction->setIcon(OverviewIcon());
+    overviewAction->setShortcut(Qt::Key_F7);
+    overviewAction->setShortcutContext(Qt::WindowShortcut);
+    overviewAction->setToolTip(QStringLiteral("Overview (F7)"));
+    overviewAction->setStatusTip(QStringLiteral("Show or hide the overview of the whole level"));
+    connect(overviewAction, &QAction::triggered, this, [this] { overviewPalette.ToggleShown(); });
+    connect(&overviewPalette, &CToolWindow::visibilityChanged, overviewAction,
+            &QAction::setChecked);
+    // F7 also works while the overview is the active window.
+    overviewPalette.addAction(overviewAction);
+
+    // Its button closes the Tools toolbar, after the layer views.
+    toolsBar->addSeparator();
+    toolsBar->addAction(overviewAction);
 }
 
 void CMainFrame::ShowPromptsOfDisabledItems() {

@@ -4,11 +4,13 @@
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
 #include "view/CLevelView.h"
+#include "view/COverviewPalette.h"
 
 #include <QMainWindow>
 
 #include <map>
 
+class CToolsToolBar;
 class QAction;
 class QLabel;
 class QMenu;
@@ -51,9 +53,18 @@ public:
     // The shared action of a command (menu item and toolbar button), or nullptr.
     QAction* Action(int id) const;
     QToolBar* toolBar() const { return frameToolBar; }
+    // Shows and hides the overview palette (F7), checked while it is shown.
+    QAction* OverviewAction() const { return overviewAction; }
+    COverviewPalette& OverviewPalette() { return overviewPalette; }
     QLabel* Indicator(int id) const;
-    // The pane before the lock keys that names the cell under the pointer.
+    // The pane before the lock keys that names the cell under the pointer,
+    // or the size "w x h" of a selection or a shape being spanned.
     QLabel* CellPane() const { return cellPane; }
+    // The pane before it that names the level's file, with "*" while the
+    // level has unsaved changes.
+    QLabel* FilePane() const { return filePane; }
+    // The second toolbar, below the first: the tools and the layer views.
+    CToolsToolBar* ToolsBar() const { return toolsBar; }
     // The text the message pane shows now.
     QString MessageText() const;
 
@@ -74,6 +85,18 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateAccelerators();
+    // The Tools toolbar, from the tool table and the layer views' toggles.
+    void CreateToolsToolBar();
+    // Ctrl+N, Ctrl+O and Ctrl+S: New, Open and Save as their menu items
+    // run them, as shortcuts of their own (no menu item shows a key).
+    void CreateFileKeys();
+    void UpdateFilePane();
+    void UpdateCellPane();
+    // The message pane's text beneath prompts: the hint of the tool at
+    // work, else "Ready".
+    void UpdateToolHint();
+    // The overview's action, its key and its button on the Tools toolbar.
+    void CreateOverview();
     // Lets the menus highlight disabled items, whose prompts then show too.
     void ShowPromptsOfDisabledItems();
     QAction* CommandAction(int id, const QString& text);
@@ -89,6 +112,14 @@ private:
     QStatusBar* frameStatusBar = nullptr;
     QLabel* messagePane = nullptr;
     QLabel* cellPane = nullptr;
+    QLabel* filePane = nullptr;
+    CToolsToolBar* toolsBar = nullptr;
+    // The cell under the pointer as the view last told it; -1 off the map.
+    int pointerColumn = -1;
+    int pointerRow = -1;
     std::map<int, QLabel*> indicators;
     QTimer* lockKeyTimer = nullptr;
+    QAction* overviewAction = nullptr;
+    // Made after the view, whose document and scroll bars it follows.
+    COverviewPalette overviewPalette{levelView};
 };

@@ -107,6 +107,34 @@ BENCHMARK(RepaintScreen)
     ->DenseRange(1, 4)
     ->Unit(benchmark::kMicrosecond);
 
+// The same full screen while a drag is shown over every visible cell: a
+// rectangle's preview with the selection's dashed frame around it (0), or
+// a pasted block floating over the map (1).
+void RepaintWithPreview(benchmark::State& state) {
+    const int cell = TileStrip::kTileSize;
+    const int scroll = 1000 * cell + cell / 2;
+    auto view = MakeView(LargeLevel(), 1, kScreen, scroll, scroll);
+    const int columns = kScreen.width() / cell + 2;
+    const int rows = kScreen.height() / cell + 2;
+    if (state.range(0) == 0) {
+        ShapePreview preview;
+        preview.form = ShapePreview::Form::Filled;
+        preview.rect = {990, 990, columns + 20, rows + 20};
+        preview.value = 5;
+        view->Tools().SetPreview(preview);
+        view->Tools().SetSelection(CellRect{1001, 1001, columns - 4, rows - 4});
+    } else {
+        CellBlock block = CellBlock::CopyOf(LargeLevel(), 0, 0, columns + 20, rows + 20);
+        view->Tools().SetFloating(FloatingBlock{std::move(block), 990, 990});
+    }
+    PaintRepeatedly(state, *view, kScreen);
+}
+BENCHMARK(RepaintWithPreview)
+    ->Name("View/RepaintWithPreview1920x1080")
+    ->ArgName("floating")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);
+
 // The same 32 x 32 cells in view, from a level of that size or from the
 // middle of a large one.
 std::unique_ptr<CLevelView> SmallView(int side) {

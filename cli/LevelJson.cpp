@@ -1,6 +1,7 @@
 #include "LevelJson.h"
 
 #include "LevelJsonReader.h"
+#include "level/LayerRows.h"
 #include "level/Windows1252.h"
 
 #include <nlohmann/json.hpp>
@@ -47,17 +48,8 @@ void AppendLayer(std::string& out, std::string_view key, const LevelData& level,
                  const CellLayer& layer, bool last) {
     out += "  \"";
     out += key;
-    out += "\": [";
-    for (int y = 0; y < level.height; ++y) {
-        out += y == 0 ? "\n    [" : ",\n    [";
-        for (int x = 0; x < level.width; ++x) {
-            if (x > 0)
-                out += ", ";
-            AppendNumber(out, layer[x][y]);
-        }
-        out += ']';
-    }
-    out += level.height > 0 ? "\n  ]" : "]";
+    out += "\": ";
+    LayerRows::Append(out, layer.data(), std::size_t(level.height), level.width, level.height);
     out += last ? "\n" : ",\n";
 }
 

@@ -190,10 +190,8 @@ bool LevelJsonReader::Open(bool isArray) {
                 FieldValue({});
             break;
         case kElement:
-            if (Layer* layer = isArray ? CurrentLayer() : nullptr) {
-                const std::size_t row = layer->rows++;
-                if (row < kMaxKept)
-                    layer->kept.push_back({true, 0, layer->cells.size()});
+            if (LayerRowsReader* layer = isArray ? CurrentLayer() : nullptr) {
+                layer->Row(true);
                 descend = true;
             } else {
                 Element(nullptr);
@@ -221,7 +219,7 @@ bool LevelJsonReader::Close() {
     return true;
 }
 
-LevelJsonReader::Layer* LevelJsonReader::CurrentLayer() {
+LayerRowsReader* LevelJsonReader::CurrentLayer() {
     return field == kBackground ? &background : field == kForeground ? &foreground : nullptr;
 }
 
@@ -245,11 +243,11 @@ LevelJsonReader::Text LevelJsonReader::TextOf(const Value& value, std::size_t li
         text.value = "character " + std::to_string(CharacterNumber(utf8, encoded.offset)) + " (" +
                      codePoint + ") is not in windows-1252";
     } else if (const std::size_t nul = encoded.bytes.find('\0'); nul != std::string::npos) {
-        text.value = "character " + std::to_string(nul + 1) +
-                     " is U+0000, which a level text cannot hold";
+        text.value =
+            "character " + std::to_string(nul + 1) + " is U+0000, which a level text cannot hold";
     } else if (encoded.bytes.size() > limit) {
-        text.value = std::to_string(encoded.bytes.size()) + " characters, but a level keeps at most " +
-                     std::to_string(limit);
+        text.value = std::to_string(encoded.bytes.size()) +
+                     " characters, but a level keeps at most " + std::to_string(limit);
     } else {
         text.kind = Text::Kind::Kept;
         text.value = std::move(encoded.bytes);
@@ -298,15 +296,13 @@ bool LevelJsonReader::FieldArray() {
         return true;
     case kBackground:
     case kForeground: {
-        Layer& layer = *CurrentLayer();
-        layer.isArray = true;
         // The writer puts the size first; room for the cells is made at once
         // when the rest of the document can hold them.
         const auto most = std::int64_t(kMaxKept);
-        if (width.isInteger && height.isInteger && InRange(width.value, 0, most) &&
-            InRange(height.value, 0, most) &&
-            std::size_t(width.value * height.value) <= size / 4)
-            layer.cells.reserve(std::size_t(width.value * height.value));
+        const bool sized = width.isInteger && height.isInteger && InRange(width.value, 0, most) &&
+                           InRange(height.value, 0, most) &&
+                           std::size_t(width.value * height.value) <= size / 4;
+        CurrentLayer()->Begin(sized ? std::size_t(width.value * height.value) : 0);
         return true;
     }
     default:
@@ -331,26 +327,17 @@ void LevelJsonReader::Element(const Value* value) {
         const std::size_t index = scripts.count++;
         if (index < scripts.items.size())
             scripts.items[index] = TextOf(element, LevelJson::kTextLimit);
-    } else if (Layer* layer = CurrentLayer()) {
-        const std::size_t row = layer->rows++;
-        if (row < kMaxKept)
-            layer->kept.push_back({false, 0, layer->cells.size()});
+    } else if (LayerRowsReader* layer = CurrentLayer()) {
+        layer->Row(false);
     }
 }
 
 // A cell of a row; value is null for a container.
 void LevelJsonReader::Cell(const Value* value) {
-    Layer* layer = CurrentLayer();
-    if (layer == nullptr || layer->rows > kMaxKept)
-        return;
-    Row& row = layer->kept.back();
-    const std::size_t x = row.cells++;
-    if (x >= kMaxKept)
-        return;
-    const bool isByte = value && value->kind == Value::Kind::Integer && InRange(value->integer, 0, 255);
-    if (!isByte && !layer->firstBadCell)
-        layer->firstBadCell.emplace(layer->rows - 1, x);
-    layer->cells.push_back(isByte ? std::uint8_t(value->integer) : 0);
+    if (LayerRowsReader* layer = CurrentLayer())
+        layer->Cell(value && value->kind == Value::Kind::Integer
+                        ? std::optional<std::int64_t>(value->integer)
+                        : std::nullopt);
 }
 
 bool LevelJsonReader::Refuse(const std::string& where, const std::string& why) {
@@ -358,8 +345,7 @@ bool LevelJsonReader::Refuse(const std::string& where, const std::string& why) {
     return false;
 }
 
-bool LevelJsonReader::CheckByte(const Number& number, const std::string& where,
-                                std::uint8_t& out) {
+bool LevelJsonReader::CheckByte(const Number& number, const std::string& where, std::uint8_t& out) {
     if (!number.isInteger || !InRange(number.value, 0, 255))
         return Refuse(where, "expected an integer 0..255");
     out = std::uint8_t(number.value);
@@ -388,34 +374,16 @@ bool LevelJsonReader::CheckCount(bool isArray, std::size_t count, const std::str
 
 // The layer is allocated only once the document has shown all its rows and
 // cells, and the rows kept go as soon as their cells are in it.
-bool LevelJsonReader::CheckLayer(Layer& layer, const std::string& where, const LevelData& level,
-                                 CellLayer& out) {
+bool LevelJsonReader::CheckLayer(LayerRowsReader& layer, const std::string& where,
+                                 const LevelData& level, CellLayer& out) {
     const auto rows = std::size_t(level.height);
     const auto columns = std::size_t(level.width);
-    if (!CheckCount(layer.isArray, layer.rows, where, rows, "rows"))
+    if (std::string problem = layer.Check(where, columns, rows); !problem.empty()) {
+        message = std::move(problem);
         return false;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const Row& row = layer.kept[y];
-        if (!CheckCount(row.isArray, row.cells, where + "[" + std::to_string(y) + "]", columns,
-                        "cells"))
-            return false;
     }
-    if (layer.firstBadCell)
-        return Refuse(where + "[" + std::to_string(layer.firstBadCell->first) + "][" +
-                          std::to_string(layer.firstBadCell->second) + "]",
-                      "expected an integer 0..255");
     out = CellLayer(level.width, level.height);
-    // Rows in bands, so that each column is written in runs.
-    constexpr std::size_t kBand = 64;
-    for (std::size_t top = 0; top < rows; top += kBand) {
-        const std::size_t bottom = std::min(rows, top + kBand);
-        for (std::size_t x = 0; x < columns; ++x) {
-            std::uint8_t* column = out[int(x)];
-            for (std::size_t y = top; y < bottom; ++y)
-                column[y] = layer.cells[layer.kept[y].start + x];
-        }
-    }
-    layer = Layer();
+    layer.Finish(where, columns, rows, out.data());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LevelJson.h"
+#include "level/LayerRows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,18 +64,6 @@ private:
         Kind kind = Kind::NotText;
         std::string value;
     };
-    struct Row {
-        bool isArray = false;
-        std::size_t cells = 0;
-        std::size_t start = 0; // of its kept cells in Layer::cells
-    };
-    struct Layer {
-        bool isArray = false;
-        std::size_t rows = 0;
-        std::vector<Row> kept; // the first rows, as many as a map may have
-        std::vector<std::uint8_t> cells;
-        std::optional<std::pair<std::size_t, std::size_t>> firstBadCell; // row, cell
-    };
     template <std::size_t N, typename Item> struct List {
         bool isArray = false;
         std::size_t count = 0;
@@ -88,7 +77,7 @@ private:
     bool FieldArray();
     void Element(const Value* value);
     void Cell(const Value* value);
-    Layer* CurrentLayer();
+    LayerRowsReader* CurrentLayer();
     static Number NumberOf(const Value& value);
     static Text TextOf(const Value& value, std::size_t limit);
 
@@ -99,7 +88,7 @@ private:
     bool CheckText(const Text& text, const std::string& where, std::string& out);
     bool CheckCount(bool isArray, std::size_t count, const std::string& where, std::size_t expected,
                     const std::string& what);
-    bool CheckLayer(Layer& layer, const std::string& where, const LevelData& level,
+    bool CheckLayer(LayerRowsReader& layer, const std::string& where, const LevelData& level,
                     CellLayer& out);
     template <std::size_t N>
     bool CheckTexts(const List<N, Text>& list, const std::string& where,
@@ -121,7 +110,9 @@ private:
     Number version, width, height;
     Text title, description;
     List<4, Number> players;
-    Layer background, foreground;
+    // Rows and cells beyond what a map can have are counted, not kept.
+    LayerRowsReader background{std::size_t(LevelFile::kMaxDimension)};
+    LayerRowsReader foreground{std::size_t(LevelFile::kMaxDimension)};
     List<LevelData::kStringCount, Text> strings;
     List<LevelData::kScriptCount, Text> scripts;
 

@@ -1,5 +1,6 @@
 #include "document/BlockStep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -45,17 +46,35 @@ void BlockStep::KeepOldCells(const LevelData& level, LayerBlock& block) const {
             keptBytes += rows;
         }
     }
-    std::unique_ptr<std::uint8_t[]> keptCells;
+    PageBlock keptCells;
     if (keptBytes > 0) {
-        keptCells = std::make_unique_for_overwrite<std::uint8_t[]>(keptBytes);
+        keptCells = PageBlock(keptBytes);
         for (int column = 0; column < rect.width; ++column)
             if (const std::size_t start = oldStart[std::size_t(column)]; start != kUniform)
-                std::memcpy(keptCells.get() + start, layer[rect.x + column] + rect.y, rows);
+                std::memcpy(keptCells.data() + start, layer[rect.x + column] + rect.y, rows);
     }
     block.oldValue = std::move(oldValue);
     block.oldStart = std::move(oldStart);
     block.kept = std::move(keptCells);
     block.keptBytes = keptBytes;
+}
+
+void BlockStep::SwapCells(LevelData& level, LayerBlock& block) const {
+    CellLayer& layer = LayerOf(level, block.layer);
+    const auto rows = std::size_t(rect.height);
+    // One column at a time through a buffer that stays in the cache, so
+    // each column is three plain copies.
+    std::uint8_t buffer[4096];
+    for (int column = 0; column < rect.width; ++column) {
+        std::uint8_t* cells = layer[rect.x + column] + rect.y;
+        std::uint8_t* given = block.content.cells.data() + std::size_t(column) * rows;
+        for (std::size_t from = 0; from < rows; from += sizeof buffer) {
+            const std::size_t count = std::min(sizeof buffer, rows - from);
+            std::memcpy(buffer, cells + from, count);
+            std::memcpy(cells + from, given + from, count);
+            std::memcpy(given + from, buffer, count);
+        }
+    }
 }
 
 void BlockStep::WriteNewCells(LevelData& level, const LayerBlock& block) const {
@@ -77,11 +96,16 @@ CellRect BlockStep::Apply(LevelData& level) {
     // changes nothing; at a redo they are kept already.
     if (!kept) {
         for (LayerBlock& block : layers)
-            KeepOldCells(level, block);
+            if (block.content.uniform)
+                KeepOldCells(level, block);
         kept = true;
     }
-    for (const LayerBlock& block : layers)
-        WriteNewCells(level, block);
+    for (LayerBlock& block : layers) {
+        if (block.content.uniform)
+            WriteNewCells(level, block);
+        else
+            SwapCells(level, block);
+    }
     return rect;
 }
 
@@ -89,7 +113,11 @@ CellRect BlockStep::Revert(LevelData& level) {
     if (!kept)
         return rect;
     const auto rows = std::size_t(rect.height);
-    for (const LayerBlock& block : layers) {
+    for (LayerBlock& block : layers) {
+        if (!block.content.uniform) {
+            SwapCells(level, block);
+            continue;
+        }
         CellLayer& layer = LayerOf(level, block.layer);
         for (int column = 0; column < rect.width; ++column) {
             std::uint8_t* cells = layer[rect.x + column] + rect.y;
@@ -97,7 +125,7 @@ CellRect BlockStep::Revert(LevelData& level) {
             if (start == kUniform)
                 std::memset(cells, block.oldValue[std::size_t(column)], rows);
             else
-                std::memcpy(cells, block.kept.get() + start, rows);
+                std::memcpy(cells, block.kept.data() + start, rows);
         }
     }
     return rect;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/EditStep.h"
+#include "level/PageBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,14 @@
 // The cells of a w x h rectangle, both layers or one, before and after:
 // what paste, move and the shape tools change. A layer's new cells are
 // either given cell by cell (column by column, like the layer) or are one
-// value for the whole rectangle, which then costs nothing to keep. The old
-// cells are kept column by column at the first Apply: a column whose cells
-// were all alike keeps one byte, any other its cells. So a uniform
-// rectangle keeps only the old cells, and over a uniform area hardly
-// those; its Apply is a look at the old cells and a fill per column, its
-// Revert a fill or a copy per column.
+// value for the whole rectangle, which then costs nothing to keep. Cells
+// given are traded with the rectangle's at Apply and traded back at
+// Revert, so such a layer holds one copy of its cells, never old and new
+// both. Under a uniform layer the old cells are kept column by column at
+// the first Apply: a column whose cells were all alike keeps one byte, any
+// other its cells. So a uniform rectangle keeps only the old cells, and
+// over a uniform area hardly those; its Apply is a look at the old cells
+// and a fill per column, its Revert a fill or a copy per column.
 class BlockStep : public EditStep {
 public:
     // What the step puts into one layer of the rectangle.
@@ -51,7 +54,10 @@ private:
         // in kept its old cells start (kUniform when they were alike).
         std::vector<std::uint8_t> oldValue;
         std::vector<std::size_t> oldStart;
-        std::unique_ptr<std::uint8_t[]> kept;
+        // On huge pages where the system offers them: a large block's old
+        // cells are fresh memory, and faulting it in 4 KiB pages would cost
+        // more than copying the cells.
+        PageBlock kept;
         std::size_t keptBytes = 0;
     };
 
@@ -59,6 +65,10 @@ private:
     // with nothing kept, when the memory cannot be had.
     void KeepOldCells(const LevelData& level, LayerBlock& block) const;
     void WriteNewCells(LevelData& level, const LayerBlock& block) const;
+    // Trades a layer's given cells with the rectangle's: Apply and Revert
+    // alike, so the step holds one copy of the cells, the new ones before
+    // Apply and the old ones after it.
+    void SwapCells(LevelData& level, LayerBlock& block) const;
 
     CellRect rect;
     std::vector<LayerBlock> layers;

@@ -1,5 +1,7 @@
 #include "raster/MapRaster.h"
 
+#include "raster/CellOverlay.h"
+
 #include "level/LevelData.h"
 
 #include <algorithm>
@@ -236,13 +238,17 @@ void GatherRowTiles(const Scene& scene, const CellLayout& layout, int row,
                     std::vector<CellTiles>& cells) {
     const LevelData& level = *scene.level;
     const int mapRow = layout.firstRow + row;
+    const QRect overlaid = scene.overlay != nullptr ? scene.overlay->Bounds() : QRect();
+    const bool rowOverlaid = mapRow >= overlaid.top() && mapRow <= overlaid.bottom();
+    const bool elementsShown = scene.showElements && !scene.elements.IsEmpty();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int mapColumn = layout.firstColumn + layout.columnBegin + int(i);
-        const int tile = level.background[mapColumn][mapRow];
-        const int element = level.foreground[mapColumn][mapRow];
+        std::uint8_t tile = level.background[mapColumn][mapRow];
+        std::uint8_t element = level.foreground[mapColumn][mapRow];
+        if (rowOverlaid && mapColumn >= overlaid.left() && mapColumn <= overlaid.right())
+            scene.overlay->Cell(mapColumn, mapRow, tile, element);
         cells[i] = {scene.background.IsEmpty() ? nullptr : scene.background.Tile(tile),
-                    element == 0 || scene.elements.IsEmpty() ? nullptr
-                                                             : scene.elements.Tile(element)};
+                    element == 0 || !elementsShown ? nullptr : scene.elements.Tile(element)};
     }
 }
 
@@ -279,7 +285,53 @@ void PaintMarks(const Scene& scene, const Target& target, const CellLayout& layo
         }
 }
 
+// The dashed frame around scene.frame's cells: bars along its outer edges,
+// each pixel black or white by its map coordinate along the bar.
+void PaintFrame(const Scene& scene, const Target& target, const CellLayout& layout,
+                const QRect& clip) {
+    const int cw = scene.cellWidth;
+    const int ch = scene.cellHeight;
+    const int t = FrameThickness(cw);
+    const int dash = FrameDash(cw);
+    // The frame's outer edge in client pixels; 64-bit, the map may be far
+    // larger than the client area.
+    const std::int64_t left = std::int64_t(scene.frame.left()) * cw - scene.scrollX;
+    const std::int64_t top = std::int64_t(scene.frame.top()) * ch - scene.scrollY;
+    const std::int64_t right = std::int64_t(scene.frame.right() + 1) * cw - scene.scrollX;
+    const std::int64_t bottom = std::int64_t(scene.frame.bottom() + 1) * ch - scene.scrollY;
+    const int clipRight = std::min(layout.mapRight, clip.right() + 1);
+    const int clipBottom = std::min(layout.mapBottom, clip.bottom() + 1);
+    // One bar of client pixels [x0, x1) x [y0, y1), dashed along x or y.
+    auto bar = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                   bool alongX) {
+        const int from = int(std::clamp<std::int64_t>(x0, clip.left(), clipRight));
+        const int to = int(std::clamp<std::int64_t>(x1, clip.left(), clipRight));
+        const int first = int(std::clamp<std::int64_t>(y0, clip.top(), clipBottom));
+        const int last = int(std::clamp<std::int64_t>(y1, clip.top(), clipBottom));
+        for (int y = first; y < last; ++y) {
+            quint32* line = TargetLine(target, y);
+            for (int x = from; x < to; ++x) {
+                const std::int64_t along =
+                    alongX ? std::int64_t(x) + scene.scrollX : std::int64_t(y) + scene.scrollY;
+                line[x] = (along / dash) % 2 == 0 ? kBlackPixel : kWhitePixel;
+            }
+        }
+    };
+    bar(left, top, right, top + t, true);
+    bar(left, bottom - t, right, bottom, true);
+    bar(left, top + t, left + t, bottom - t, false);
+    bar(right - t, top + t, right, bottom - t, false);
+}
+
 } // namespace
+
+int FrameThickness(int cellWidth) {
+    return std::max(cellWidth / 16, 1);
+}
+
+int FrameDash(int cellWidth) {
+    return 4 * FrameThickness(cellWidth);
+}
 
 int MarkThickness(int cellWidth) {
     return std::max(cellWidth / 16, 1);
@@ -310,6 +362,8 @@ void Paint(const Scene& scene, const QSize& clientSize, const Target& target) {
         }
         if (scene.marks != nullptr && !scene.marks->empty())
             PaintMarks(scene, target, layout, clip);
+        if (!scene.frame.isEmpty())
+            PaintFrame(scene, target, layout, clip);
     }
 
     // Everything right of and below the map is white.

@@ -2,6 +2,8 @@
 
 #include "raster/ScaledTileCache.h"
 
+class CellOverlay;
+
 #include "level/CellBitmap.h"
 
 #include <QPoint>
@@ -39,6 +41,16 @@ struct Scene {
     // Cells outlined in red over everything else (the cells a failed
     // validation named), or none.
     const CellBitmap* marks = nullptr;
+    // What is drawn beyond the level itself, for display only. Left at
+    // these defaults the picture is the level's alone.
+    // Elements drawn; without them each cell shows its tile whole.
+    bool showElements = true;
+    // Cells shown in place of the level's (a shape being dragged, a block
+    // floating over the map), or none.
+    const CellOverlay* overlay = nullptr;
+    // Map cells framed by a dashed line along their outer edges (the
+    // selection); none when empty.
+    QRect frame;
 };
 
 // An element's width (or height) in a cell of that width (or height): a
@@ -48,12 +60,18 @@ int ElementExtent(int cellExtent);
 // The width of a mark's outline in a cell of that width: one pixel per 16.
 int MarkThickness(int cellWidth);
 
-// Paints the client area of clientSize: every visible cell's tile, its
-// element flush with the cell's bottom-right corner, the grid on each
-// cell's last pixel column and row, the marked cells' red outlines along
-// their edges, and white right of and below the map (all of it white
-// without a level). An empty strip leaves the pixels its tiles would cover
-// as they were.
+// The width of the frame's dashed line in a cell of that width, and the
+// length of each dash: black and white dashes alternate along the map's
+// pixels, so the frame stands still while the view scrolls.
+int FrameThickness(int cellWidth);
+int FrameDash(int cellWidth);
+
+// Paints the client area of clientSize: every visible cell's tile (or the
+// overlay's), its element flush with the cell's bottom-right corner, the
+// grid on each cell's last pixel column and row, the marked cells' red
+// outlines along their edges, the dashed frame, and white right of and
+// below the map (all of it white without a level). An empty strip leaves the pixels its tiles would
+// cover as they were.
 void Paint(const Scene& scene, const QSize& clientSize, const Target& target);
 
 } // namespace MapRaster

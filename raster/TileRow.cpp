@@ -30,3 +30,23 @@ void TileRow::Draw(QPainter& destination, int x, int y, int width, int height, i
     if (smooth)
         destination.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
+
+TileRow TileRow::Dimmed() const {
+    TileRow dimmed;
+    dimmed.tileCount = tileCount;
+    if (tiles.isNull())
+        return dimmed;
+    dimmed.tiles = tiles.convertToFormat(QImage::Format_RGB32);
+    constexpr quint32 kGrey = 0xc0;
+    for (int y = 0; y < dimmed.tiles.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(dimmed.tiles.scanLine(y));
+        for (int x = 0; x < dimmed.tiles.width(); ++x) {
+            const quint32 pixel = line[x];
+            const quint32 red = (((pixel >> 16) & 0xff) + kGrey) / 2;
+            const quint32 green = (((pixel >> 8) & 0xff) + kGrey) / 2;
+            const quint32 blue = ((pixel & 0xff) + kGrey) / 2;
+            line[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+        }
+    }
+    return dimmed;
+}

@@ -18,4 +18,8 @@ struct TileRow {
     // replication. An index outside the row draws a magenta and black
     // checker instead; an empty row draws nothing.
     void Draw(QPainter& destination, int x, int y, int width, int height, int index) const;
+
+    // The same tiles faded halfway to a light grey, so that what is drawn
+    // over them stands out (a display option of the map only).
+    TileRow Dimmed() const;
 };

@@ -28,6 +28,10 @@ constexpr int kCmdAbout = 57664;
 // The standard undo and redo commands; no menu item names them, only keys.
 constexpr int kCmdUndo = 57643;
 constexpr int kCmdRedo = 57644;
+// The standard clipboard commands, bound by the accelerator table alone.
+constexpr int kCmdCopy = 57634;
+constexpr int kCmdCut = 57635;
+constexpr int kCmdPaste = 57637;
 
 // Texts of the shell.
 constexpr int kAppName = 57344;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolState.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -18,6 +20,9 @@ public:
     explicit ToolContext(LevelDocument& edited) : document(&edited) {}
 
     LevelDocument& Document() const { return *document; }
+    // What the tools show and share beyond the level: the selection, a
+    // floating block, a preview, messages.
+    ToolState& State() const { return state; }
 
     // The background palette's selected tile and the foreground palette's
     // selected element, read at the moment of each edit; 0 until set.
@@ -45,4 +50,5 @@ private:
     DragObserver dragObserver;
     Observer statusObserver;
     bool dragging = false;
+    mutable ToolState state;
 };

@@ -1,6 +1,10 @@
 #include "tools/ToolTable.h"
 
+#include "tools/LineTool.h"
 #include "tools/PaintTool.h"
+#include "tools/PickTool.h"
+#include "tools/RectangleTool.h"
+#include "tools/SelectTool.h"
 
 namespace {
 
@@ -9,7 +13,11 @@ template <typename T> std::unique_ptr<Tool> Make(ToolContext& context) {
 }
 
 const ToolInfo kTools[] = {
-    {ToolId::Paint, "Paint", Qt::Key_B, "", Make<PaintTool>},
+    {ToolId::Paint, "Paint", Qt::Key_B, "paint", Make<PaintTool>},
+    {ToolId::Rectangle, "Rectangle", Qt::Key_R, "rectangle", Make<RectangleTool>},
+    {ToolId::Line, "Line", Qt::Key_L, "line", Make<LineTool>},
+    {ToolId::Select, "Select", Qt::Key_S, "select", Make<SelectTool>},
+    {ToolId::Pick, "Pick", Qt::Key_I, "pick", Make<PickTool>},
 };
 
 } // namespace

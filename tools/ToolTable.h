@@ -12,7 +12,7 @@ class ToolContext;
 
 // The tools of the map, by id. Paint is the map's own mouse model and the
 // default tool.
-enum class ToolId { Paint };
+enum class ToolId { Paint, Rectangle, Line, Select, Pick };
 
 // One row of the table: what a toolbar button and a key need, and how the
 // tool is made. A new tool is one row and one class.
@@ -22,7 +22,7 @@ struct ToolInfo {
     const char* name;
     // The plain key that chooses the tool.
     Qt::Key key;
-    // The resource of the button's icon; "" while the tool has none.
+    // The name of the picture its button shows (drawn by the toolbar).
     const char* icon;
     std::unique_ptr<Tool> (*make)(ToolContext& context);
 };

@@ -44,6 +44,9 @@ CLevelView::CLevelView(QWidget* parent)
     // Qt keeps the mouse grabbed for this widget while a button is held,
     // which is the capture a drag needs.
     toolContext.SetDragObserver([this](bool dragging) { emit draggingChanged(dragging); });
+    Tools().SetPickers([this](std::uint8_t tile) { return backgroundPalette.Select(tile); },
+                       [this](std::uint8_t element) { return foregroundPalette.Select(element); });
+    connect(&Tools(), &ToolState::drawingChanged, this, [this] { update(); });
     toolContext.SetStatusObserver([this] { emit toolChanged(); });
 
     // The paint routine covers every pixel itself, so nothing is erased
@@ -95,8 +98,12 @@ void CLevelView::ConnectDocument() {
     connect(&document, &LevelDocument::cellsChanged, this, [this] { update(); });
     connect(&document, &LevelDocument::marksChanged, this, [this] { update(); });
     connect(&document, &LevelDocument::levelReplaced, this, [this] {
+        // New and Open drop the selection and a paste floating over the map.
+        pasteTool.Cancel(ToolEvent{});
+        Tools().SetSelection(std::nullopt);
         RefreshScrollBars();
         update();
+        emit toolChanged();
     });
 }
 
@@ -141,6 +148,16 @@ std::vector<CCommandEntry> CLevelView::Commands() {
         {kCmdRedo,
          CCommandEntry::EnabledWhile([this] { return document.CanRedo() && !IsDragging(); }),
          [this] { OnEditRedo(); }},
+        // The clipboard's keys, bound by the accelerator table.
+        {kCmdCopy,
+         CCommandEntry::EnabledWhile([this] { return Tools().Selection() && !IsDragging(); }),
+         [this] { OnEditCopy(); }},
+        {kCmdCut,
+         CCommandEntry::EnabledWhile([this] { return Tools().Selection() && !IsDragging(); }),
+         [this] { OnEditCut(); }},
+        {kCmdPaste,
+         CCommandEntry::EnabledWhile([this] { return document.IsOpen() && !IsDragging(); }),
+         [this] { OnEditPaste(); }},
         {kCmdZoom1, zoomRule(1), [this] { SetZoom(1); }},
         {kCmdZoom2, zoomRule(2), [this] { SetZoom(2); }},
         {kCmdZoom3, zoomRule(3), [this] { SetZoom(3); }},
@@ -167,9 +184,5 @@ void CLevelView::SetShowGrid(bool shown) {
 }
 
 void CLevelView::OnViewPalette(CTilePalette& palette) {
-    // The palette announces the change.
-    if (palette.IsShown())
-        palette.hide();
-    else
-        palette.ShowRestored();
+    palette.ToggleShown();
 }

@@ -6,6 +6,7 @@
 #include "level/LevelData.h"
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
+#include "tools/PasteTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolContext.h"
 #include "tools/ToolTable.h"
@@ -21,8 +22,13 @@
 #include <string>
 #include <vector>
 
+class CellOverlay;
+class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
+namespace MapRaster {
+struct Scene;
+}
 
 // The map view: shows its document's level from the two tile strips at a
 // zoom of 1 to 4, with its own scroll bars in pixel steps and an optional
@@ -52,6 +58,9 @@ public:
         kCmdGrid = ResourceId::kCmdGrid,
         kCmdUndo = ResourceId::kCmdUndo,
         kCmdRedo = ResourceId::kCmdRedo,
+        kCmdCopy = ResourceId::kCmdCopy,
+        kCmdCut = ResourceId::kCmdCut,
+        kCmdPaste = ResourceId::kCmdPaste,
     };
     // Scroll request codes, as the scroll bars send them.
     enum ScrollCode {
@@ -120,6 +129,9 @@ public:
     void ZoomAround(const QPoint& client, int steps);
     // Moves one bar by pixels, as far as it accepts.
     void ScrollBy(Qt::Orientation bar, int pixels);
+    // Scrolls so that the map pixel (at the present zoom) is at the centre
+    // of the client area, as far as the bars allow.
+    void CentreOn(qint64 mapX, qint64 mapY);
     void OnViewGrid();
     // Shows a hidden or minimized palette, hides a shown one.
     void OnViewPalette(CTilePalette& palette);
@@ -181,6 +193,40 @@ public:
     // Makes id the active tool: a drag of the old one ends first. Emits
     // toolChanged.
     void SelectTool(ToolId id);
+    // What the tools show beyond the level: selection, floating block,
+    // preview, messages.
+    ToolState& Tools() { return toolContext.State(); }
+    const ToolState& Tools() const { return toolContext.State(); }
+    // What the message pane shows over the map for the tool at work: the
+    // hint of any tool but Paint, "" for Paint.
+    QString ToolHint() const;
+
+    // ---- Selection and clipboard ----
+    // (implemented in CLevelViewClipboard.cpp).
+
+    // Both layers of the selected cells onto the system clipboard, as the
+    // cell type and, up to a million cells, as text. Nothing without a
+    // selection.
+    void OnEditCopy();
+    // Copies, then erases the selected cells as one step.
+    void OnEditCut();
+    // The clipboard's cell block floats over the map until a left click
+    // places it; text that is no cell block pastes nothing and the message
+    // pane says why.
+    void OnEditPaste();
+    // Erases the selected cells (background 0, no element), keeping the
+    // selection.
+    void OnEditDelete();
+    // Selects every cell of the level.
+    void OnSelectAll();
+    // Ends what Escape ends: a floating paste, a gesture, else the selection.
+    void OnEscape();
+
+    // ---- Layer views: display only, never the level ----
+    bool ElementsShown() const { return elementsShown; }
+    void SetElementsShown(bool shown);
+    bool BackgroundDimmed() const { return backgroundDimmed; }
+    void SetBackgroundDimmed(bool dimmed);
     // What the active tool says of itself for the status bar; "" for
     // nothing (Paint says nothing).
     QString ToolStatusText() const;
@@ -212,12 +258,19 @@ signals:
     void stateChanged();
     // A drag started or ended.
     void draggingChanged(bool dragging);
-    // Another tool became the active one, or the active tool's status text
-    // changed.
+    // Another tool became the active one, the active tool's status text
+    // changed, or a paste started or ended floating: ToolHint may say
+    // something else.
     void toolChanged();
     // The pointer moved onto another cell, or off the map (column and row
     // -1).
     void pointerCellChanged(int column, int row);
+    // The part of the map in view may have moved or changed its size: a
+    // scroll, a zoom, a resize, another level.
+    void visibleAreaChanged();
+    // The palettes went above all windows (the map got the focus) or back
+    // into the normal order; other tool windows of the map follow.
+    void palettesTopmostChanged(bool topmost);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -229,6 +282,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -238,6 +292,19 @@ private:
 
     // The pointer at a client point as the tools get it.
     ToolEvent ToolEventAt(const QPoint& point, const QMouseEvent& event) const;
+    // The tool the pointer goes to: the paste while a block floats, else
+    // the active tool.
+    Tool& InputTool();
+    // The keys of the tools and the layer views; true when key was one.
+    bool ToolKey(QKeyEvent& event);
+    // Shift pressed or let go during a drag: the tool sees the pointer
+    // again with the keys as they are now, so a preview follows them.
+    void ModifiersChanged(Qt::KeyboardModifiers modifiers);
+    // The selection, floating block and preview as the raster draws them.
+    void AddToolDrawing(MapRaster::Scene& scene, std::unique_ptr<CellOverlay>& overlay) const;
+    // The cell a paste starts floating at: under the pointer, else the
+    // top-left visible cell.
+    Cell PasteCell() const;
     // Follows the document: repaints what it changed.
     void ConnectDocument();
     // Shows the first-time background palette directly below the
@@ -289,6 +356,9 @@ private:
     ToolContext toolContext{document};
     std::unique_ptr<Tool> activeTool;
     ToolId activeToolId = ToolId::Paint;
+    PasteTool pasteTool{toolContext};
+    bool elementsShown = true;
+    bool backgroundDimmed = false;
     // The last pointer position over the view, in client coordinates; none
     // once it has left.
     std::optional<QPoint> pointer;

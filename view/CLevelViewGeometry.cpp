@@ -133,6 +133,7 @@ void CLevelView::RefreshScrollBars() {
     scrollY = verticalBar->value();
     update();
     UpdatePointerCell();
+    emit visibleAreaChanged();
 }
 
 void CLevelView::ApplyScrollCode(Qt::Orientation bar, int code, int thumbPosition) {
@@ -186,6 +187,7 @@ void CLevelView::OnBarMoved(Qt::Orientation bar) {
         scrollY = verticalBar->value();
     update();
     UpdatePointerCell();
+    emit visibleAreaChanged();
 }
 
 void CLevelView::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,8 @@
 
 #include "view/CLevelView.h"
 
+#include "tools/PickTool.h"
+
 #include <QMouseEvent>
 
 ToolEvent CLevelView::ToolEventAt(const QPoint& point, const QMouseEvent& event) const {
@@ -21,7 +23,12 @@ void CLevelView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = ToClient(event->position());
     pointer = point;
     UpdatePointerCell();
-    activeTool->Press(ToolEventAt(point, *event));
+    const ToolEvent toolEvent = ToolEventAt(point, *event);
+    // The middle button picks both layers of the cell in every tool.
+    if (event->button() == Qt::MiddleButton)
+        PickTool::PickCell(toolContext, toolEvent.column, toolEvent.row, true, true);
+    else
+        InputTool().Press(toolEvent);
     event->accept();
 }
 
@@ -29,12 +36,13 @@ void CLevelView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = ToClient(event->position());
     pointer = point;
     UpdatePointerCell();
-    activeTool->Move(ToolEventAt(point, *event));
+    InputTool().Move(ToolEventAt(point, *event));
     event->accept();
 }
 
 void CLevelView::mouseReleaseEvent(QMouseEvent* event) {
-    activeTool->Release(ToolEventAt(ToClient(event->position()), *event));
+    if (event->button() != Qt::MiddleButton)
+        InputTool().Release(ToolEventAt(ToClient(event->position()), *event));
     event->accept();
 }
 
@@ -61,6 +69,7 @@ void CLevelView::focusOutEvent(QFocusEvent* event) {
 void CLevelView::SetPalettesTopmost(bool topmost) {
     foregroundPalette.SetTopmost(topmost);
     backgroundPalette.SetTopmost(topmost);
+    emit palettesTopmostChanged(topmost);
 }
 
 void CLevelView::leaveEvent(QEvent* event) {

@@ -57,6 +57,12 @@ void CLevelView::ScrollBy(Qt::Orientation bar, int pixels) {
     ApplyScrollCode(bar, kThumbPosition, ClampToInt(position + pixels));
 }
 
+void CLevelView::CentreOn(qint64 mapX, qint64 mapY) {
+    const QRect client = ClientRect();
+    ApplyScrollCode(Qt::Horizontal, kThumbPosition, ClampToInt(mapX - client.width() / 2));
+    ApplyScrollCode(Qt::Vertical, kThumbPosition, ClampToInt(mapY - client.height() / 2));
+}
+
 void CLevelView::ZoomAround(const QPoint& client, int steps) {
     if (!document.IsOpen())
         return;
@@ -98,9 +104,21 @@ void CLevelView::wheelEvent(QWheelEvent* event) {
 }
 
 void CLevelView::keyPressEvent(QKeyEvent* event) {
+    // Platforms differ in whether a modifier's own press carries it.
+    if (event->key() == Qt::Key_Shift)
+        ModifiersChanged(event->modifiers() | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
+        OnSelectAll();
+        event->accept();
+        return;
+    }
     // Plain keys only (the keypad's too): the others belong to shortcuts.
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    if (ToolKey(*event)) {
+        event->accept();
         return;
     }
     for (const KeyScroll& scroll : kKeyScrolls)

@@ -4,6 +4,7 @@
 
 #include "view/CLevelView.h"
 
+#include "raster/CellOverlay.h"
 #include "raster/MapRaster.h"
 
 #include <QPaintEngine>
@@ -98,8 +99,12 @@ void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
     scene.scrollY = scrollY;
     scene.showGrid = showGrid;
     scene.marks = marks.empty() ? nullptr : &marks;
+    std::unique_ptr<CellOverlay> overlay;
+    AddToolDrawing(scene, overlay);
+    scene.showElements = elementsShown;
     if (level.isOpen) {
-        scene.background = backgroundStrip.Scaled(cellWidth, cellHeight);
+        scene.background = backgroundDimmed ? backgroundStrip.ScaledDimmed(cellWidth, cellHeight)
+                                            : backgroundStrip.Scaled(cellWidth, cellHeight);
         scene.elements = foregroundStrip.Scaled(MapRaster::ElementExtent(cellWidth),
                                                 MapRaster::ElementExtent(cellHeight));
     }

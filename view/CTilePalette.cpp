@@ -2,17 +2,12 @@
 
 #include "view/TileStrip.h"
 
-#include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include <QWindow>
 
 namespace {
-
-constexpr Qt::WindowFlags kPaletteFlags =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
 
 // One-pixel frame inside rect, drawn with fills so that no pen geometry can
 // move it by a pixel.
@@ -26,13 +21,10 @@ void FrameRect(QPainter& painter, const QRect& rect, const QColor& color) {
 } // namespace
 
 CTilePalette::CTilePalette(TileStrip* tileStrip, const QString& title)
-    : QWidget(nullptr, kPaletteFlags), strip(tileStrip) {
-    setWindowTitle(title);
+    : CToolWindow(title), strip(tileStrip) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::ArrowCursor);
     // The palettes are rarely the active window: their tooltips show anyway.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    move(0, 0);
 }
 
 CTilePalette::~CTilePalette() = default;
@@ -44,33 +36,12 @@ void CTilePalette::FitToStrip() {
     update();
 }
 
-void CTilePalette::SetTopmost(bool topmost) {
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (flags == windowFlags())
-        return;
-    // QWidget::setWindowFlags would re-create and hide the window. The
-    // platform window takes the new flags in place (on X11 a mapped window
-    // gets its _NET_WM_STATE_ABOVE changed), and the widget is told after.
-    if (QWindow* window = windowHandle())
-        window->setFlags(flags);
-    overrideWindowFlags(flags);
-}
-
-bool CTilePalette::IsTopmost() const {
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
-bool CTilePalette::IsShown() const {
-    return isVisible() && !isMinimized();
-}
-
-void CTilePalette::ShowRestored() {
-    // A window the window manager minimized stays visible to Qt; show()
-    // alone would leave it an icon.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
+bool CTilePalette::Select(int index) {
+    if (index < 0 || index >= strip->tileCount)
+        return false;
+    selected = index;
+    update();
+    return true;
 }
 
 int CTilePalette::TileAt(int x, int y) const {
@@ -90,7 +61,7 @@ QPoint CTilePalette::TilePosition(int index) {
 
 bool CTilePalette::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
-        return QWidget::event(event);
+        return CToolWindow::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
     const int index = TileAt(help->pos().x(), help->pos().y());
     if (index < 0 || !tileName) {
@@ -102,16 +73,6 @@ bool CTilePalette::event(QEvent* event) {
     const QRect tile(TilePosition(index), QSize(TileStrip::kTileSize, TileStrip::kTileSize));
     QToolTip::showText(help->globalPos(), tileName(index), this, tile);
     return true;
-}
-
-void CTilePalette::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    emit visibilityChanged(true);
-}
-
-void CTilePalette::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    emit visibilityChanged(false);
 }
 
 void CTilePalette::paintEvent(QPaintEvent*) {
@@ -135,22 +96,5 @@ void CTilePalette::mousePressEvent(QMouseEvent* event) {
             update();
         }
     }
-    QWidget::mousePressEvent(event);
-}
-
-void CTilePalette::closeEvent(QCloseEvent* event) {
-    // Some window managers give every window a close button whatever its
-    // flags ask for; a close request from the frame is refused. The
-    // program's own close (the end of the run) goes through.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-void CTilePalette::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        emit visibilityChanged(IsShown());
+    CToolWindow::mousePressEvent(event);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QWidget>
+#include "view/CToolWindow.h"
 
 #include <functional>
 
 class TileStrip;
 
 // A floating tool window showing a tile strip in rows of 16 with a pitch of
-// 24 pixels; a click on a tile selects it. It has no parent and no close
-// button, and its size follows the strip (FitToStrip), not the user.
-class CTilePalette : public QWidget {
+// 24 pixels; a click on a tile selects it. Its size follows the strip
+// (FitToStrip), not the user.
+class CTilePalette : public CToolWindow {
     Q_OBJECT
 public:
     static constexpr int kColumns = 16;
@@ -23,16 +23,9 @@ public:
 
     // Selects tile 0, sizes the window to show every tile and repaints it.
     void FitToStrip();
-
-    // Keeps the window above all others, or puts it back into the normal
-    // order, without hiding, moving or activating it.
-    void SetTopmost(bool topmost);
-    bool IsTopmost() const;
-
-    // Shown to the designer: visible, and not minimized by the window manager.
-    bool IsShown() const;
-    // Shows the window, brought back first if it was minimized, and raises it.
-    void ShowRestored();
+    // Selects tile index as a click on it would; false, with the selection
+    // as it was, when the strip holds no such tile.
+    bool Select(int index);
 
     // The tile index of a client point, or -1 when the point is on a gap,
     // outside the grid or on an empty slot.
@@ -47,16 +40,8 @@ public:
     // when unset.
     std::function<QString(int)> tileName;
 
-signals:
-    // The window was shown or hidden, or minimized or brought back.
-    void visibilityChanged(bool visible);
-
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 };

@@ -45,3 +45,11 @@ void TileStrip::DrawTile(QPainter& destination, int x, int y, int width, int hei
 ScaledTiles TileStrip::Scaled(int width, int height) const {
     return scaledCache.Get(Row(), width, height);
 }
+
+ScaledTiles TileStrip::ScaledDimmed(int width, int height) const {
+    if (dimmedKey != tiles.cacheKey() || dimmedRow.tileCount != tileCount) {
+        dimmedRow = Row().Dimmed();
+        dimmedKey = tiles.cacheKey();
+    }
+    return dimmedCache.Get(dimmedRow, width, height);
+}

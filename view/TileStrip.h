@@ -49,6 +49,9 @@ public:
     // made once per size and kept until the tiles change. Empty for an
     // empty strip.
     ScaledTiles Scaled(int width, int height) const;
+    // The same for the tiles faded toward grey (TileRow::Dimmed), for the
+    // map's dimmed view of the background.
+    ScaledTiles ScaledDimmed(int width, int height) const;
 
     // All tiles side by side, tileCount x 16 wide and 16 high.
     QImage tiles;
@@ -61,4 +64,8 @@ private:
     TileRow Row() const { return {tiles, tileCount}; }
 
     mutable ScaledTileCache scaledCache;
+    // The faded tiles, made again when the tiles change.
+    mutable TileRow dimmedRow;
+    mutable qint64 dimmedKey = 0;
+    mutable ScaledTileCache dimmedCache;
 };

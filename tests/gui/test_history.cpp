@@ -34,19 +34,6 @@ LevelData ReadLevel(const QString& path) {
 class TestHistory : public EditorSessionTest {
     Q_OBJECT
 
-    // Widget coordinates of the middle of a cell, at the present scroll.
-    QPoint CellPoint(int column, int row) const {
-        return view->ClientRect().topLeft() +
-               QPoint(column * view->CellWidth() + view->CellWidth() / 2 - view->ScrollX(),
-                      row * view->CellHeight() + view->CellHeight() / 2 - view->ScrollY());
-    }
-
-    void SelectTile(CTilePalette& palette, int tile) {
-        QTest::mouseClick(&palette, Qt::LeftButton, {},
-                          CTilePalette::TilePosition(tile) + QPoint(3, 3));
-        QCOMPARE(palette.selected, tile);
-    }
-
     // A left-button drag through the given cells, one move each.
     void Stroke(std::initializer_list<QPoint> cells) {
         const QPoint first = *cells.begin();

@@ -284,8 +284,8 @@ private slots:
         QCOMPARE(shown, std::vector<int>{100});
     }
 
-    // The table binds the clipboard and pane keys to commands nobody
-    // handles, and undo and redo to the view's commands.
+    // The table binds the pane keys to commands nobody handles, and the
+    // clipboard keys, undo and redo to the view's commands.
     void acceleratorsAreBoundToTheirCommands() {
         std::map<QKeySequence, int> keys;
         for (QShortcut* shortcut : frame->findChildren<QShortcut*>())
@@ -294,13 +294,27 @@ private slots:
             {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},     {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
             {"Ctrl+X", 57635}, {"Shift+Del", 57635},    {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643},
             {"Ctrl+Y", 57644}, {"Ctrl+Shift+Z", 57644}, {"F6", 57680},     {"Shift+F6", 57681}};
+        // New, Open and Save's keys of their own, beside the table.
+        const std::pair<const char*, int> fileKeys[] = {
+            {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+S", 57603}};
         for (const auto& [key, id] : table)
             QVERIFY2(keys.count(QKeySequence(QString::fromLatin1(key))) == 1, key);
-        QCOMPARE(keys.size(), std::size(table));
-        for (const int id : {57634, 57635, 57637, 57680, 57681}) {
+        for (const auto& [key, id] : fileKeys)
+            QVERIFY2(keys.count(QKeySequence(QString::fromLatin1(key))) == 1, key);
+        QCOMPARE(keys.size(), std::size(table) + std::size(fileKeys));
+        for (const int id : {57680, 57681}) {
             CCmdUI ui;
             ui.id = id;
             QVERIFY(!frame->levelView.OnUpdateCommand(ui));
+            QVERIFY(!frame->RouteCommand(id));
+        }
+        // Copy, cut and paste are the view's: nothing to copy or cut
+        // without a selection, nowhere to paste without a level.
+        for (const int id : {57634, 57635, 57637}) {
+            CCmdUI ui;
+            ui.id = id;
+            QVERIFY(frame->levelView.OnUpdateCommand(ui));
+            QVERIFY(!ui.enabled);
             QVERIFY(!frame->RouteCommand(id));
         }
         // Undo and redo are the view's, disabled while there is nothing to

@@ -95,31 +95,6 @@ QImage ReferenceClient(const CLevelView& view, QSize size) {
     return image;
 }
 
-// Names the first pixel where the images differ; empty when they agree.
-QString FirstDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
-}
-
-#define COMPARE_IMAGES(actual, expected)                                                           \
-    do {                                                                                           \
-        const QString difference = FirstDifference(actual, expected);                              \
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                    \
-    } while (false)
-
 // Paints the client through PaintClient into an image of format that is
 // margin pixels larger on every side, with the painter moved and clipped
 // to the client as the paint event does; the margin must stay untouched.

@@ -6,34 +6,10 @@
 set -euo pipefail
 editor="$(realpath "$1")"
 folder="$2"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Windows go where they ask to be, and the X server has the fixed font only.
-cat >"$work/twmrc" <<'RC'
-RandomPlacement
-UsePPosition "on"
-NoGrabServer
-TitleFont "fixed"
-ResizeFont "fixed"
-MenuFont "fixed"
-IconFont "fixed"
-IconManagerFont "fixed"
-RC
-twm -f "$work/twmrc" >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "${BASH_SOURCE[0]}")/twm-session.sh"
 (cd "$folder" && exec env -u QT_QPA_PLATFORM "$editor") >"$work/editor.log" 2>&1 &
 pids+=($!)
 
-shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
-    { echo "no window \"$1\" was shown" >&2; cat "$work/editor.log" >&2; exit 1; }
-}
 palette="$(shown 'Foreground Tile Palette')"
 frame="$(shown 'CODENAME: Gravel-Rush Level Editor')"
 # Away from the palette at the top left, so that the pointer stays on the frame.
@@ -50,7 +26,6 @@ expect() {
 }
 # View > Foreground Palette, by its keys, in the frame: Alt+V opens the menu,
 # F picks the item once the menu's window is up.
-menus() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
 pick() {
   xdotool mousemove --window "$frame" 200 200
   xdotool windowfocus --sync "$frame"

@@ -3,8 +3,11 @@
 #include "ShellTestSupport.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <memory>
+
+class CTilePalette;
 
 namespace shelltest {
 
@@ -20,6 +23,13 @@ protected:
 
     void StartSession();
     void EndSession();
+
+    // Widget coordinates of the middle of a cell, at the view's present
+    // scroll.
+    QPoint CellPoint(int column, int row) const;
+    // Clicks tile in palette, as the designer selects it, and checks that
+    // it is selected.
+    void SelectTile(CTilePalette& palette, int tile);
 
     std::unique_ptr<EditorSession> session;
     TempCurrentFolder* folder = nullptr;

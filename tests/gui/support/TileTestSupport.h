@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 
@@ -37,8 +38,18 @@ void EditLevel(CLevelView& view, const std::function<void(LevelData&)>& edit);
 // The client area as the widget paints it.
 QImage GrabClient(CLevelView& view);
 
+// Names the first pixel where the images differ; empty when they agree.
+QString FirstDifference(const QImage& actual, const QImage& expected);
+
 // Sends one mouse event at a point in widget coordinates.
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
                QPoint widgetPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace tiletest
+
+// Fails the test at the first pixel where two images differ, naming it.
+#define COMPARE_IMAGES(actual, expected)                                                           \
+    do {                                                                                           \
+        const QString difference = tiletest::FirstDifference(actual, expected);                    \
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                    \
+    } while (false)
