@@ -9,8 +9,12 @@
 #include "check/SourceText.h"
 #include "level/Utf16.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +45,32 @@ std::vector<std::string> NameClashes(const LevelInputs& inputs) {
     return clashes;
 }
 
+// Why folder cannot take the exports, or "": the kernel's reason when it
+// cannot be reached (a loop of links, a folder that may not be searched).
+std::string FolderProblem(const std::string& folder) {
+#ifdef _WIN32
+    // The folder's UTF-16 name; the narrow ::stat would read the code page.
+    std::error_code ec;
+    const fs::file_status status = fs::status(Utf16::PathOf(folder), ec);
+    if (status.type() == fs::file_type::not_found)
+        return "No such folder.";
+    if (ec)
+        return "The folder cannot be used. (" + ec.message() + ")";
+    if (status.type() != fs::file_type::directory)
+        return "The folder cannot be used. (Not a directory)";
+    return {};
+#else
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT
+                   ? "No such folder."
+                   : std::string("The folder cannot be used. (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(info.st_mode))
+        return "The folder cannot be used. (Not a directory)";
+    return {};
+#endif
+}
+
 } // namespace
 
 int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigned jobs,
@@ -53,9 +83,8 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
         console.Usage(problem, "export");
         return kFailure;
     }
-    std::error_code ec;
-    if (!fs::is_directory(Utf16::PathOf(folder), ec)) {
-        console.Message(folder + ": No such folder.");
+    if (std::string refused = FolderProblem(folder); !refused.empty()) {
+        console.Message(folder + ": " + refused);
         return kFailure;
     }
     std::vector<std::string> targets;
@@ -63,14 +92,14 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         targets.push_back(Utf16::Utf8Of(Utf16::PathOf(folder) / Utf16::PathOf(SourceNameFor(inputs.Path(i)))));
         names.push_back(inputs.Name(i));
-        if (std::string refused = inputs.OverwriteProblem(targets.back()); !refused.empty()) {
-            console.Message(refused);
-            return kFailure;
-        }
+    }
+    if (std::string refused = inputs.OverwriteProblem(targets, jobs); !refused.empty()) {
+        console.Message(refused);
+        return kFailure;
     }
     const std::vector<std::string> clashes = NameClashes(inputs);
 
-    OrderedJobs runner(console.out, console.err);
+    OrderedJobs runner(console.out, console.err, nullptr, console.errIsTerminal);
     return runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
         LevelIo::LoadResult loaded = inputs.Load(i, console.in);
         if (!loaded.level) {
@@ -86,9 +115,13 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
             return int(kFailure);
         }
         const std::string bareName = SourceNameFor(inputs.Path(i));
-        if (ExportLevel(*loaded.level, targets[i], bareName))
+        const std::optional<std::string> source = ExportSource(*loaded.level, bareName);
+        const std::string reason =
+            source ? LevelIo::WriteFile(targets[i], *source) : std::string();
+        if (source && reason.empty())
             return int(kSuccess);
-        output.Message(targets[i] + ": There was an error exporting the level.");
+        output.Message(targets[i] + ": There was an error exporting the level." +
+                       (reason.empty() ? std::string() : " (" + reason + ")"));
         return int(kFailure);
     });
 }

@@ -1,13 +1,17 @@
 #include "LevelInputs.h"
 
 #include "LevelJson.h"
+#include "level/FileOps.h"
 #include "level/LevelFile.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <atomic>
 #include <istream>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -49,34 +53,20 @@ LevelIo::LoadResult LoadLevelFile(std::istream& in) {
     }
 }
 
-// A document is refused past the bound every level's document keeps. One
-// whose first byte starts no JSON value is handed over at once: the parser
-// refuses it at that byte, whatever follows.
+// A document is read as the parser goes, so that it stops where the
+// document is refused (a first byte that starts no value, a text longer than
+// its field keeps) and past the bound every level's document keeps.
 LevelIo::LoadResult LoadDocument(std::istream& in) {
-    constexpr std::string_view kSpace = " \t\n\r";
-    constexpr std::string_view kValueStarts = "{[\"-0123456789tfn";
-    std::string bytes;
-    std::size_t leadingSpace = 0; // up to the first byte that is not white space
-    bool more = true;
-    while (more && bytes.size() <= LevelJson::kMaxDocumentSize) {
-        more = ReadBlock(in, bytes,
-                         std::min(kInputBlock, LevelJson::kMaxDocumentSize + 1 - bytes.size()));
-        if (leadingSpace == std::string::npos)
-            continue;
-        leadingSpace = bytes.find_first_not_of(kSpace, leadingSpace);
-        if (leadingSpace == std::string::npos)
-            leadingSpace = bytes.size();
-        else if (kValueStarts.find(bytes[leadingSpace]) == std::string_view::npos)
-            break;
-        else
-            leadingSpace = std::string::npos; // a value starts: read it all
-    }
-    if (bytes.size() > LevelJson::kMaxDocumentSize) {
-        LevelIo::LoadResult result;
-        result.error = LevelJson::SizeProblem(LevelJson::kMaxDocumentSize, true);
-        return result;
-    }
-    return LevelIo::Parse(bytes, LevelIo::Format::Json);
+    LevelJson::ReadResult parsed = LevelJson::ReadPieces(
+        [&](char* into, std::size_t size) -> std::size_t {
+            const std::streamsize got = in.rdbuf()->sgetn(into, std::streamsize(size));
+            return got > 0 ? std::size_t(got) : 0;
+        },
+        0);
+    LevelIo::LoadResult result;
+    result.level = std::move(parsed.level);
+    result.error = std::move(parsed.error);
+    return result;
 }
 
 const char* FormName(LevelIo::Format format) {
@@ -88,6 +78,53 @@ std::string Disagreement(const std::string& path, LevelIo::Format byName, LevelI
     if (byName == LevelIo::Format::Unknown || to == LevelIo::Format::Unknown || byName == to)
         return {};
     return path + ": --to " + FormName(to) + " does not match the file's extension";
+}
+
+// A file as the system knows it, whatever path or link leads there.
+struct FileId {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const FileId&) const = default;
+};
+
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const {
+        return std::hash<std::uint64_t>{}(std::uint64_t(id.inode) * 0x9E3779B97F4A7C15u ^
+                                          std::uint64_t(id.device));
+    }
+};
+
+// The file path leads to, links followed; none for "-" and for a path that
+// cannot be looked up (it does not exist, or a folder on the way is closed).
+std::optional<FileId> IdOf(const std::string& path) {
+    FileStat info;
+    if (path == LevelInputs::kStandardInput || !FileOps::Default().StatTarget(path, info))
+        return std::nullopt;
+    return FileId{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
+// The files of paths, looked up on up to `jobs` threads, this one among them.
+std::vector<std::optional<FileId>> IdsOf(const std::vector<std::string>& paths, unsigned jobs) {
+    std::vector<std::optional<FileId>> ids(paths.size());
+    constexpr std::size_t kShare = 64;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t at; (at = next.fetch_add(kShare)) < paths.size();)
+            for (std::size_t i = at; i < std::min(paths.size(), at + kShare); ++i)
+                ids[i] = IdOf(paths[i]);
+    };
+    std::vector<std::thread> threads;
+    const std::size_t wanted = std::min<std::size_t>(jobs, (paths.size() + kShare - 1) / kShare);
+    try {
+        for (std::size_t t = 1; t < wanted; ++t)
+            threads.emplace_back(work);
+    } catch (const std::exception&) {
+        // No room for another thread: fewer threads, the same result.
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return ids;
 }
 
 } // namespace
@@ -106,12 +143,26 @@ std::string LevelInputs::Name(std::size_t i) const {
 }
 
 std::string LevelInputs::OverwriteProblem(const std::string& output) const {
-    if (output == kStandardInput)
+    return OverwriteProblem(std::vector<std::string>{output}, 1);
+}
+
+std::string LevelInputs::OverwriteProblem(const std::vector<std::string>& outputs,
+                                          unsigned jobs) const {
+    const std::vector<std::optional<FileId>> inputIds = IdsOf(paths, jobs);
+    std::unordered_map<FileId, std::size_t, FileIdHash> inputOf;
+    inputOf.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (inputIds[i])
+            inputOf.emplace(*inputIds[i], i); // the first input of each file
+    if (inputOf.empty())
         return {};
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        if (path != kStandardInput && std::filesystem::equivalent(output, path, ec))
-            return output + ": is the same file as the level " + path + "; nothing was written";
+    const std::vector<std::optional<FileId>> outputIds = IdsOf(outputs, jobs);
+    for (std::size_t o = 0; o < outputs.size(); ++o) {
+        if (!outputIds[o])
+            continue;
+        if (auto input = inputOf.find(*outputIds[o]); input != inputOf.end())
+            return outputs[o] + ": is the same file as the level " + paths[input->second] +
+                   "; nothing was written";
     }
     return {};
 }

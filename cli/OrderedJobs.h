@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -36,8 +38,10 @@ public:
     // The job's exit status.
     using Job = std::function<int(std::size_t index, JobOutput& output)>;
 
-    // Log lines go to log; without one they are dropped.
-    OrderedJobs(std::ostream& out, std::ostream& err, ValidationSink* log = nullptr);
+    // Log lines go to log; without one they are dropped. Each piece written
+    // to err is one line, escaped for a terminal when errIsTerminal.
+    OrderedJobs(std::ostream& out, std::ostream& err, ValidationSink* log = nullptr,
+                bool errIsTerminal = false);
     ~OrderedJobs();
 
     // Runs jobs 0 .. names.size() - 1 on up to `workers` threads, the calling
@@ -59,15 +63,20 @@ private:
     // The calls below expect the lock to be held.
     void Deliver(Stream stream, std::string_view text);
     void DeliverKept(Slot& slot);
+    void FlushStreams();
 
     std::ostream& out;
     std::ostream& err;
     ValidationSink* log;
+    const bool errIsTerminal;
 
     std::mutex lock;
     std::condition_variable turn;
     std::vector<std::unique_ptr<Slot>> slots;
     std::size_t current = 0; // the job whose turn it is
+    // current once its kept output is delivered: that job writes without
+    // the lock. SIZE_MAX while none does.
+    std::atomic<std::size_t> streaming{SIZE_MAX};
     std::size_t keptBytes = 0;
-    bool outputLost = false;
+    std::atomic<bool> outputLost{false};
 };

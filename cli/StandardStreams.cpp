@@ -31,4 +31,13 @@ bool OutputIsTerminal() {
 #endif
 }
 
+bool ErrorIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return ::isatty(STDERR_FILENO) == 1;
+#endif
+}
+
 } // namespace StandardStreams

@@ -10,4 +10,7 @@ void Prepare();
 // Whether standard output is a terminal (a console on Windows).
 bool OutputIsTerminal();
 
+// Whether standard error is a terminal (a console on Windows).
+bool ErrorIsTerminal();
+
 } // namespace StandardStreams

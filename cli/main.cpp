@@ -1,5 +1,6 @@
 #include "Console.h"
 #include "DescriptorBuffer.h"
+#include "DisplayText.h"
 #include "StandardStreams.h"
 #include "Tesselc.h"
 #include "level/AtomicFile.h"
@@ -22,7 +23,13 @@ int Main(const std::vector<std::string>& arguments) {
     StandardStreams::Prepare();
     DescriptorBuffer standardOutput(1);
     std::ostream out(&standardOutput);
-    Console console(std::cin, out, std::cerr, StandardStreams::OutputIsTerminal());
+    DisplayText::SetTerminalUtf8(DisplayText::EnvironmentIsUtf8());
+    // Diagnostics too go out in blocks of whole lines, flushed after every
+    // message of tesselc's own and at the end of every level.
+    DescriptorBuffer standardError(2);
+    std::ostream err(&standardError);
+    Console console(std::cin, out, err, StandardStreams::OutputIsTerminal(),
+                    StandardStreams::ErrorIsTerminal());
     Tesselc::Commands commands = Tesselc::CoreCommands();
 #ifdef _WIN32
     commands.push_back(std::make_unique<RenderUnavailableCommand>());

@@ -42,6 +42,10 @@ bool FileOps::StatName(const std::string& path, FileStat& info) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool FileOps::StatTarget(const std::string& path, FileStat& info) {
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 std::string FileOps::PathOf(int fd, const std::string& openedAs) {
     if (HaveProc()) {
         char buffer[PATH_MAX + 1];

@@ -57,6 +57,8 @@ public:
     virtual bool Stat(int fd, FileStat& info);
     // lstat: the name itself, a link not followed.
     virtual bool StatName(const std::string& path, FileStat& info);
+    // stat: the file the path leads to, links followed.
+    virtual bool StatTarget(const std::string& path, FileStat& info);
     // Where the file open on fd lies, as the kernel recorded it when the
     // path was opened; without /proc, openedAs with its links resolved.
     // "" when unknown. The caller checks that the path names that file.

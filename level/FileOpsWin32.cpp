@@ -146,11 +146,10 @@ bool StatHandle(HANDLE handle, FileStat& info) {
     case FILE_TYPE_PIPE:
         info.st_mode = S_IFIFO | 0666;
         return true;
-    case FILE_TYPE_DISK:
-        break;
     default:
-        errno = EBADF;
-        return false;
+        // A disk file, or a folder, whose type Wine leaves unknown: the
+        // file's information tells.
+        break;
     }
     BY_HANDLE_FILE_INFORMATION file;
     if (!::GetFileInformationByHandle(handle, &file))
@@ -284,6 +283,13 @@ int OpenWith(const std::string& path, int flags, mode_t mode, DWORD share) {
             errno = EACCES;
             return -1;
         }
+        // A folder is not written, as on POSIX (Wine opens one to write).
+        if (::GetFileInformationByHandle(handle, &file) &&
+            (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            ::CloseHandle(handle);
+            errno = EISDIR;
+            return -1;
+        }
     }
     if (temporary && !TemporaryKeepers().Keep(path, handle)) {
         const DWORD error = ::GetLastError();
@@ -324,6 +330,17 @@ bool FileOps::StatName(const std::string& path, FileStat& info) {
     HANDLE handle =
         ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Failed();
+    const bool known = StatHandle(handle, info);
+    ::CloseHandle(handle);
+    return known;
+}
+
+bool FileOps::StatTarget(const std::string& path, FileStat& info) {
+    const std::wstring name = SystemPath(path);
+    HANDLE handle = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return Failed();
     const bool known = StatHandle(handle, info);

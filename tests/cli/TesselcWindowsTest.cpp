@@ -152,7 +152,8 @@ TEST_F(TesselcWindows, DeviceNamesAndReadOnlyFilesAreNotReplaced) {
     fs::permissions(folder / "kept.cpp", fs::perms::owner_read | fs::perms::group_read);
     const RunResult readOnly = Run({"export", "first-steps.gvl", "-o", "kept.cpp"});
     EXPECT_EQ(readOnly.status, 2);
-    EXPECT_EQ(readOnly.err, "tesselc: kept.cpp: There was an error exporting the level.\n");
+    EXPECT_EQ(readOnly.err, "tesselc: kept.cpp: There was an error exporting the level. (Permission "
+                            "denied)\n");
     EXPECT_EQ(ReadAll((folder / "kept.cpp").string()), "read-only");
     fs::permissions(folder / "kept.cpp", fs::perms::owner_all);
 
@@ -162,6 +163,47 @@ TEST_F(TesselcWindows, DeviceNamesAndReadOnlyFilesAreNotReplaced) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"edited.gvl", "first-steps.gvl", "first-steps.json",
                                                "kept.cpp", "unfinished.gvl", "unfinished.json"}));
+}
+
+// export -d of several levels: each is written, different files having
+// different identities; an output that is one of the levels, by its own name
+// or through a hard link, is refused and nothing is written.
+TEST_F(TesselcWindows, ExportToAFolderTellsFilesApart) {
+    for (const char* name : {"a.gvl", "b.gvl", "c.gvl"})
+        fs::copy_file(folder / "first-steps.gvl", folder / name);
+    fs::create_directory(folder / "out");
+    for (const std::string jobs : {"1", "3"}) {
+        const RunResult r =
+            Run({"export", "-j", jobs, "-d", "out", "a.gvl", "b.gvl", "c.gvl", "first-steps.gvl"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const char* name : {"a.cpp", "b.cpp", "c.cpp", "first-steps.cpp"})
+            EXPECT_TRUE(fs::exists(folder / "out" / name)) << name;
+        fs::remove_all(folder / "out");
+        fs::create_directory(folder / "out");
+    }
+
+    const std::string level = ReadAll((folder / "b.gvl").string());
+    WriteAll((folder / "lvl.cpp").string(), level);
+    fs::create_hard_link(folder / "b.gvl", folder / "out" / "b.cpp");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"export", "-d", ".", "a.gvl", "lvl.cpp"},
+         ".\\lvl.cpp: is the same file as the level lvl.cpp"},
+        {{"export", "-d", "out", "a.gvl", "b.gvl", "c.gvl"},
+         "out\\b.cpp: is the same file as the level b.gvl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RunResult r = Run(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tesselc: " + c.message + "; nothing was written\n");
+        EXPECT_EQ(ReadAll((folder / "lvl.cpp").string()), level);
+        EXPECT_EQ(ReadAll((folder / "b.gvl").string()), level);
+        EXPECT_FALSE(fs::exists(folder / "a.cpp"));
+        EXPECT_FALSE(fs::exists(folder / "out" / "a.cpp"));
+    }
 }
 
 // File names outside ASCII and beyond MAX_PATH, given on the command line.
