@@ -180,5 +180,6 @@ std::optional<std::string> ExportSource(const LevelData& level, const std::strin
 bool ExportLevel(const LevelData& level, const std::string& fullPath,
                  const std::string& bareFileName, FileOps& ops) {
     const std::optional<std::string> source = ExportSource(level, bareFileName);
-    return source && AtomicFile::WriteWhole(fullPath, *source, ops);
+    return source && AtomicFile::WriteWhole(fullPath, *source, ops, AtomicFile::Fallback::None,
+                                            AtomicFile::Lines::Text);
 }

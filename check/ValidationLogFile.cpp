@@ -3,7 +3,8 @@
 #include <utility>
 
 ValidationLogFile::ValidationLogFile(std::string path, FileOps& ops, ValidationSink* forward)
-    : file(std::move(path), ops, AtomicFile::Fallback::InPlace), next(forward) {}
+    : file(std::move(path), ops, AtomicFile::Fallback::InPlace, AtomicFile::Lines::Text),
+      next(forward) {}
 
 bool ValidationLogFile::Open() {
     isOpen = file.Open();

@@ -121,5 +121,5 @@ std::string ValidationLogText(const ValidationReport& report) {
 
 bool WriteValidationLog(const ValidationReport& report, const std::string& path, FileOps& ops) {
     return AtomicFile::WriteWhole(path, ValidationLogText(report), ops,
-                                  AtomicFile::Fallback::InPlace);
+                                  AtomicFile::Fallback::InPlace, AtomicFile::Lines::Text);
 }

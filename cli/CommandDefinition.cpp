@@ -18,6 +18,10 @@ void CommandDefinition::Operand(const std::string& name, std::string& value,
         operand->required();
 }
 
+void CommandDefinition::AnyArguments() {
+    command->allow_extras();
+}
+
 void CommandDefinition::Levels(std::vector<std::string>& levels, const std::string& help) {
     command->add_option("LEVEL", levels, help)->type_name("")->required();
 }

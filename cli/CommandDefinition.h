@@ -44,6 +44,9 @@ public:
 
     // --from gvl|json: the form of standard input.
     void From(std::string& from);
+    // Every argument after the command is taken unread (a command that this
+    // build of tesselc lacks, answering whatever it is given).
+    void AnyArguments();
     // -j N: how many levels are worked on at once; by default one per core.
     void Jobs(unsigned& jobs);
 

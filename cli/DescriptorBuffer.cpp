@@ -1,10 +1,14 @@
 #include "DescriptorBuffer.h"
 
+#include "level/FileOps.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <system_error>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -13,6 +17,18 @@ namespace {
 constexpr int kPipeSize = 1024 * 1024;
 // Blocks that may wait for the writer: 512 KiB.
 constexpr std::size_t kQueuedBlocks = 8;
+
+// The last '\n' of the bytes, or nullptr; memrchr where the C library has it.
+const void* LastLineEnd(const char* bytes, std::size_t count) {
+#ifdef _WIN32
+    for (std::size_t i = count; i > 0; --i)
+        if (bytes[i - 1] == '\n')
+            return bytes + i - 1;
+    return nullptr;
+#else
+    return ::memrchr(bytes, '\n', count);
+#endif
+}
 
 } // namespace
 
@@ -41,7 +57,7 @@ int DescriptorBuffer::error() const {
 bool DescriptorBuffer::WriteOut(const char* bytes, std::size_t count) {
     int error = 0;
     while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
+        const long written = FileOps::Default().Write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -90,9 +106,11 @@ void DescriptorBuffer::HandOn(std::size_t count, std::size_t rest) {
         // A long output into a pipe: room for a few blocks in the pipe, so
         // that writer and reader do not take turns a block at a time. Only
         // a pipe answers; where the size cannot grow, it stays.
+#ifdef F_GETPIPE_SZ
         const int pipeSize = ::fcntl(fd, F_GETPIPE_SZ);
         if (pipeSize > 0 && pipeSize < kPipeSize)
             (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+#endif
         try {
             writer = std::thread([this] { WriterLoop(); });
         } catch (const std::exception&) {
@@ -147,7 +165,7 @@ bool DescriptorBuffer::Drain() {
 
 bool DescriptorBuffer::MakeRoom() {
     const std::size_t pending = std::size_t(pptr() - pbase());
-    const void* lastEnd = ::memrchr(buffer.data(), '\n', pending);
+    const void* lastEnd = LastLineEnd(buffer.data(), pending);
     // With no line end at all, one line longer than the buffer goes in pieces.
     const std::size_t whole =
         lastEnd == nullptr ? pending

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifndef _WIN32
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace DisplayText {
 namespace {
@@ -57,6 +59,10 @@ std::string ControlsEscaped(std::string_view text) {
 } // namespace
 
 bool EnvironmentIsUtf8() {
+#ifdef _WIN32
+    // tesselc sets the console's output code page to UTF-8 at start.
+    return true;
+#else
     const char* name = nullptr;
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         name = std::getenv(variable);
@@ -71,6 +77,7 @@ bool EnvironmentIsUtf8() {
     const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
     ::freelocale(locale);
     return utf8;
+#endif
 }
 
 void SetTerminalUtf8(bool utf8) {

@@ -13,7 +13,8 @@
 namespace DisplayText {
 
 // Whether the character set of the locale the environment names (LC_ALL,
-// LC_CTYPE, LANG) is UTF-8. The process's own locale is left as it is.
+// LC_CTYPE, LANG) is UTF-8. The process's own locale is left as it is. On
+// Windows always: tesselc switches the console to UTF-8.
 bool EnvironmentIsUtf8();
 
 // The character set terminals are taken to show, UTF-8 until set; main sets

@@ -9,6 +9,7 @@
 #include "OrderedJobs.h"
 #include "ReportFile.h"
 #include "check/Exporter.h"
+#include "level/Utf16.h"
 
 #include <filesystem>
 #include <optional>
@@ -61,10 +62,10 @@ namespace {
 // through links, or the same place spelled another way.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
-    if (fs::equivalent(a, b, ec))
+    if (fs::equivalent(Utf16::PathOf(a), Utf16::PathOf(b), ec))
         return true;
-    const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path second = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    const fs::path first = fs::weakly_canonical(fs::absolute(Utf16::PathOf(a), ec), ec);
+    const fs::path second = fs::weakly_canonical(fs::absolute(Utf16::PathOf(b), ec), ec);
     return !ec && first == second;
 }
 
@@ -97,7 +98,7 @@ int ExportCommand::ExportOne(Console& console) {
     plan.target = CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
     // The level_head object is named after the source file; printed, after
     // the level.
-    plan.bareName = !plan.sourcePrinted         ? fs::path(plan.target).filename().string()
+    plan.bareName = !plan.sourcePrinted         ? Utf16::Utf8Of(Utf16::PathOf(plan.target).filename())
                     : inputs.IsStandardInput(0) ? std::string("level.cpp")
                                                 : SourceNameFor(levels[0]);
     plan.logPath = CommandDefinition::WasGiven(logOption) && !plan.logPrinted ? log : std::string();

@@ -7,6 +7,7 @@
 #include "OrderedJobs.h"
 #include "check/Exporter.h"
 #include "check/SourceText.h"
+#include "level/Utf16.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +19,7 @@
 namespace fs = std::filesystem;
 
 std::string SourceNameFor(const std::string& levelPath) {
-    return fs::path(levelPath).filename().replace_extension(".cpp").string();
+    return Utf16::Utf8Of(Utf16::PathOf(levelPath).filename().replace_extension(".cpp"));
 }
 
 namespace {
@@ -47,6 +48,18 @@ std::vector<std::string> NameClashes(const LevelInputs& inputs) {
 // Why folder cannot take the exports, or "": the kernel's reason when it
 // cannot be reached (a loop of links, a folder that may not be searched).
 std::string FolderProblem(const std::string& folder) {
+#ifdef _WIN32
+    // The folder's UTF-16 name; the narrow ::stat would read the code page.
+    std::error_code ec;
+    const fs::file_status status = fs::status(Utf16::PathOf(folder), ec);
+    if (status.type() == fs::file_type::not_found)
+        return "No such folder.";
+    if (ec)
+        return "The folder cannot be used. (" + ec.message() + ")";
+    if (status.type() != fs::file_type::directory)
+        return "The folder cannot be used. (Not a directory)";
+    return {};
+#else
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0)
         return errno == ENOENT
@@ -55,6 +68,7 @@ std::string FolderProblem(const std::string& folder) {
     if (!S_ISDIR(info.st_mode))
         return "The folder cannot be used. (Not a directory)";
     return {};
+#endif
 }
 
 } // namespace
@@ -76,7 +90,7 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
     std::vector<std::string> targets;
     std::vector<std::string> names;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        targets.push_back((fs::path(folder) / SourceNameFor(inputs.Path(i))).string());
+        targets.push_back(Utf16::Utf8Of(Utf16::PathOf(folder) / Utf16::PathOf(SourceNameFor(inputs.Path(i)))));
         names.push_back(inputs.Name(i));
     }
     if (std::string refused = inputs.OverwriteProblem(targets, jobs); !refused.empty()) {

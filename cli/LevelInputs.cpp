@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "LevelJson.h"
 #include "WorkerThreads.h"
+#include "level/FileOps.h"
 #include "level/LevelFile.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -84,8 +83,8 @@ std::string Disagreement(const std::string& path, LevelIo::Format byName, LevelI
 
 // A file as the system knows it, whatever path or link leads there.
 struct FileId {
-    dev_t device;
-    ino_t inode;
+    std::uint64_t device;
+    std::uint64_t inode;
     bool operator==(const FileId&) const = default;
 };
 
@@ -99,10 +98,10 @@ struct FileIdHash {
 // The file path leads to, links followed; none for "-" and for a path that
 // cannot be looked up (it does not exist, or a folder on the way is closed).
 std::optional<FileId> IdOf(const std::string& path) {
-    struct stat info;
-    if (path == LevelInputs::kStandardInput || ::stat(path.c_str(), &info) != 0)
+    FileStat info;
+    if (path == LevelInputs::kStandardInput || !FileOps::Default().StatTarget(path, info))
         return std::nullopt;
-    return FileId{info.st_dev, info.st_ino};
+    return FileId{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
 // The files of paths, looked up on up to `jobs` threads, this one among them.

@@ -2,17 +2,16 @@
 
 #include "LevelJson.h"
 #include "level/AtomicFile.h"
+#include "level/FileOps.h"
 #include "level/LevelFile.h"
+#include "level/Utf16.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace LevelIo {
 namespace {
@@ -20,15 +19,17 @@ namespace {
 // Reads the document of a regular file piece by piece. A file longer than
 // any document is not read.
 LoadResult LoadDocument(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    FileOps& files = FileOps::Default();
+    const int fd = files.OpenToRead(path);
     if (fd < 0)
         return LoadFailure(std::strerror(errno));
     struct Closer {
+        FileOps& files;
         int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
+        ~Closer() { (void)files.Close(fd); }
+    } closer{files, fd};
+    FileStat info;
+    if (!files.Stat(fd, info))
         return LoadFailure(std::strerror(errno));
     if (S_ISDIR(info.st_mode))
         return LoadFailure("is a directory");
@@ -42,7 +43,7 @@ LoadResult LoadDocument(const std::string& path) {
     LevelJson::ReadResult parsed = LevelJson::ReadPieces(
         [&](char* into, std::size_t size) -> std::size_t {
             for (;;) {
-                const ssize_t got = ::read(fd, into, size);
+                const long got = files.Read(fd, into, size);
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got < 0)
@@ -87,7 +88,7 @@ LoadResult FromLevelFile(LevelFile::ReadResult read) {
 }
 
 Format FormatOf(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
+    std::string extension = Utf16::Utf8Of(Utf16::PathOf(path).extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return FormatNamed(extension.empty() ? extension : extension.substr(1));
@@ -144,11 +145,11 @@ std::string Save(const LevelData& level, const std::string& path, Format format)
     return file.Commit() ? std::string() : WriteFailure(file);
 }
 
-std::string WriteFile(const std::string& path, std::string_view bytes) {
-    AtomicFile file(path);
+std::string WriteFile(const std::string& path, std::string_view text) {
+    AtomicFile file(path, FileOps::Default(), AtomicFile::Fallback::None, AtomicFile::Lines::Text);
     if (!file.Open())
         return WriteFailure(file);
-    file.Write(bytes);
+    file.Write(text);
     return file.Commit() ? std::string() : WriteFailure(file);
 }
 

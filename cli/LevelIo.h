@@ -45,7 +45,8 @@ void Print(const LevelData& level, Format format, std::ostream& out);
 // otherwise the system's reason, with an older file left as it was.
 std::string Save(const LevelData& level, const std::string& path, Format format);
 
-// Writes bytes as the whole file at path, as Save does; "" or the reason.
-std::string WriteFile(const std::string& path, std::string_view bytes);
+// Writes text as the whole file at path, as Save does, its lines ended as
+// the system's text files end them (CR LF on Windows); "" or the reason.
+std::string WriteFile(const std::string& path, std::string_view text);
 
 } // namespace LevelIo

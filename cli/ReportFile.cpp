@@ -1,22 +1,22 @@
 #include "ReportFile.h"
 
+#include "level/FileOps.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Empties the regular file at path, where there is one; true when it was.
 // A device or FIFO is left alone, and nothing is created.
 bool EmptyRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    FileOps& files = FileOps::Default();
+    const int fd = files.Open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY, 0);
     if (fd < 0)
         return false;
-    struct stat info;
-    const bool emptied = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                         (info.st_size == 0 || ::ftruncate(fd, 0) == 0);
-    ::close(fd);
+    FileStat info;
+    const bool emptied = files.Stat(fd, info) && S_ISREG(info.st_mode) &&
+                         (info.st_size == 0 || files.Truncate(fd));
+    (void)files.Close(fd);
     return emptied && info.st_size > 0;
 }
 

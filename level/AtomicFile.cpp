@@ -1,5 +1,8 @@
 #include "level/AtomicFile.h"
 
+#include "level/Utf16.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -7,8 +10,12 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <pthread.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,14 +23,22 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kNameAttempts = 100;
 
 std::string FolderOf(const std::string& path) {
-    return std::filesystem::path(path).parent_path().string();
+    return Utf16::Utf8Of(Utf16::PathOf(path).parent_path());
+}
+
+std::uint64_t ProcessId() {
+#ifdef _WIN32
+    return std::uint64_t(::_getpid());
+#else
+    return std::uint64_t(::getpid());
+#endif
 }
 
 // A short name beside the target, so that it fits in any folder that holds
 // the target's own name: ".tessel-" and eight letters or digits.
 std::string TemporaryName(const std::string& folder) {
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t x = (std::uint64_t(::getpid()) << 40) ^ counter.fetch_add(1) ^
+    std::uint64_t x = (std::uint64_t(ProcessId()) << 40) ^ counter.fetch_add(1) ^
                       std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     // splitmix64, so that names of one process differ in every place
     x += 0x9e3779b97f4a7c15u;
@@ -34,16 +49,26 @@ std::string TemporaryName(const std::string& folder) {
     std::string name = ".tessel-";
     for (int i = 0; i < 8; ++i, x /= 36)
         name += digits[x % 36];
-    return folder.empty() ? name : (std::filesystem::path(folder) / name).string();
+    return folder.empty() ? name : Utf16::Utf8Of(Utf16::PathOf(folder) / name);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+bool SameFile(const FileStat& a, const FileStat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Holds back every signal that can be held while the complete file goes
 // from a temporary name to its own, so that no signal ends the process with
 // the temporary name left in the folder.
+#ifdef _WIN32
+// Windows ends a process without signals that could be held; the rename
+// itself is one step.
+class SignalsHeld {
+public:
+    SignalsHeld() = default;
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+#else
 class SignalsHeld {
 public:
     SignalsHeld() {
@@ -58,11 +83,19 @@ public:
 private:
     sigset_t before;
 };
+#endif
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string targetPath, FileOps& fileOps, Fallback whenNoTemporary)
-    : ops(fileOps), fallback(whenNoTemporary), target(std::move(targetPath)) {}
+AtomicFile::AtomicFile(std::string targetPath, FileOps& fileOps, Fallback whenNoTemporary,
+                       Lines lines)
+    : ops(fileOps), fallback(whenNoTemporary), target(std::move(targetPath)) {
+#ifdef _WIN32
+    crLf = lines == Lines::Text;
+#else
+    (void)lines;
+#endif
+}
 
 AtomicFile::~AtomicFile() {
     if (!committed)
@@ -70,7 +103,9 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 bool AtomicFile::Open() {
@@ -108,11 +143,11 @@ bool AtomicFile::Open() {
 // that cannot be opened for writing, other than one not there yet, fails.
 bool AtomicFile::OpenTarget() {
     targetFd = ops.Open(target, O_WRONLY | O_NOCTTY, 0);
-    struct stat info;
+    FileStat info;
     if (targetFd < 0) {
         if (errno != ENOENT)
             return false;
-        struct stat name;
+        FileStat name;
         if (!ops.StatName(target, name) || !S_ISLNK(name.st_mode)) {
             road = Road::Create;
             place = target;
@@ -127,7 +162,7 @@ bool AtomicFile::OpenTarget() {
         if (S_ISREG(info.st_mode) && info.st_size == 0) {
             road = Road::Create;
             place = ops.PathOf(targetFd, target);
-            struct stat named;
+            FileStat named;
             if (place.empty() || !ops.StatName(place, named) || !SameFile(named, info)) {
                 errno = ESTALE;
                 return false;
@@ -148,7 +183,7 @@ bool AtomicFile::OpenTarget() {
     road = Road::Replace;
     existing = info;
     place = ops.PathOf(targetFd, target);
-    struct stat named;
+    FileStat named;
     // The path must still name the file opened (not one moved or deleted
     // meanwhile) before anything is renamed over it.
     if (place.empty() || !ops.StatName(place, named) || !SameFile(named, info)) {
@@ -186,6 +221,10 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Put(char c) {
+    if (crLf && c == '\n') {
+        Write(&c, 1);
+        return;
+    }
     if (buffer.size() == kBufferSize && !FlushBuffer())
         return;
     if (!hasFailed)
@@ -198,6 +237,10 @@ void AtomicFile::Write(const void* data, std::size_t size) {
         return;
     }
     const char* bytes = static_cast<const char*>(data);
+    if (crLf) {
+        WriteLines(bytes, size);
+        return;
+    }
     if (buffer.size() + size <= kBufferSize) {
         buffer.insert(buffer.end(), bytes, bytes + size);
         return;
@@ -210,6 +253,27 @@ void AtomicFile::Write(const void* data, std::size_t size) {
     }
     // Large blocks go straight to the file.
     WriteOut(bytes, size);
+}
+
+// Text lines: the bytes go through the buffer, each line feed with a
+// carriage return before it.
+void AtomicFile::WriteLines(const char* bytes, std::size_t size) {
+    const char* end = bytes + size;
+    while (bytes < end && !hasFailed) {
+        // Room for at least one byte and a CR LF.
+        if (kBufferSize - buffer.size() < 3 && !FlushBuffer())
+            return;
+        const std::size_t room = kBufferSize - 2 - buffer.size();
+        const char* stop = bytes + std::min<std::size_t>(room, std::size_t(end - bytes));
+        const char* feed = std::find(bytes, stop, '\n');
+        buffer.insert(buffer.end(), bytes, feed);
+        bytes = feed;
+        if (feed != stop) {
+            buffer.push_back('\r');
+            buffer.push_back('\n');
+            ++bytes;
+        }
+    }
 }
 
 bool AtomicFile::FlushBuffer() {
@@ -285,7 +349,7 @@ bool AtomicFile::KeepOwnerAndMode() {
 // to its name, which fails if anything took that name meanwhile; a
 // replacement is renamed over the old file.
 bool AtomicFile::PlaceTemporary() {
-    SignalsHeld held;
+    [[maybe_unused]] SignalsHeld held;
     const std::string folder = FolderOf(place);
     if (unnamed && road == Road::Create) {
         if (!ops.Link(fd, place))
@@ -345,8 +409,8 @@ void AtomicFile::Abandon() {
 }
 
 bool AtomicFile::WriteWhole(const std::string& targetPath, std::string_view bytes, FileOps& ops,
-                            Fallback fallback) {
-    AtomicFile file(targetPath, ops, fallback);
+                            Fallback fallback, Lines lines) {
+    AtomicFile file(targetPath, ops, fallback, lines);
     if (!file.Open())
         return false;
     file.Write(bytes);

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 // Writes a file so that the old one survives every failure: the bytes go to
@@ -31,8 +30,16 @@ public:
         InPlace,
     };
 
+    // How lines end in the file. Text ends each line as the system's text
+    // files do: every line feed written becomes CR LF on Windows and stays
+    // as it is elsewhere. Binary writes the bytes as they are.
+    enum class Lines {
+        Binary,
+        Text,
+    };
+
     explicit AtomicFile(std::string targetPath, FileOps& ops = FileOps::Default(),
-                        Fallback fallback = Fallback::None);
+                        Fallback fallback = Fallback::None, Lines lines = Lines::Binary);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -53,7 +60,8 @@ public:
 
     // Convenience: the whole file in one call.
     static bool WriteWhole(const std::string& targetPath, std::string_view bytes,
-                           FileOps& ops = FileOps::Default(), Fallback fallback = Fallback::None);
+                           FileOps& ops = FileOps::Default(), Fallback fallback = Fallback::None,
+                           Lines lines = Lines::Binary);
 
     // For a program's start: with SIGXFSZ ignored, a write beyond the
     // file-size limit fails with EFBIG, and the save with it, instead of the
@@ -76,6 +84,7 @@ private:
     bool Fail();
     bool FlushBuffer();
     void WriteOut(const char* bytes, std::size_t size);
+    void WriteLines(const char* bytes, std::size_t size);
     void Abandon();
 
     FileOps& ops;
@@ -83,13 +92,14 @@ private:
     std::string target;    // as given
     std::string place;     // the file's path once in place
     std::string temporary; // the temporary file's name while it has one
-    struct stat existing {};
+    FileStat existing {};
     std::vector<char> buffer;
     Road road = Road::None;
     int fd = -1;       // what the bytes are written to
     int targetFd = -1; // the open target while the temporary is made
     bool unnamed = false;
     bool inPlaceIsRegular = false;
+    bool crLf = false; // line feeds are written as CR LF
     bool hasFailed = false;
     bool committed = false;
     int errorNumber = 0;

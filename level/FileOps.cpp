@@ -34,12 +34,16 @@ int FileOps::Open(const std::string& path, int flags, mode_t mode) {
     return fd;
 }
 
-bool FileOps::Stat(int fd, struct stat& info) {
+bool FileOps::Stat(int fd, FileStat& info) {
     return ::fstat(fd, &info) == 0;
 }
 
-bool FileOps::StatName(const std::string& path, struct stat& info) {
+bool FileOps::StatName(const std::string& path, FileStat& info) {
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool FileOps::StatTarget(const std::string& path, FileStat& info) {
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::string FileOps::PathOf(int fd, const std::string& openedAs) {
@@ -56,6 +60,20 @@ std::string FileOps::PathOf(int fd, const std::string& openedAs) {
     std::string path(resolved);
     std::free(resolved);
     return path;
+}
+
+int FileOps::OpenToRead(const std::string& path) {
+    // Non-blocking, so that a FIFO or device is refused by its reader
+    // instead of waiting for a writer; regular files ignore the flag.
+    return Open(path, O_RDONLY | O_NONBLOCK, 0);
+}
+
+long FileOps::Read(int fd, void* data, std::size_t size) {
+    ssize_t got;
+    do {
+        got = ::read(fd, data, size);
+    } while (got < 0 && errno == EINTR);
+    return long(got);
 }
 
 long FileOps::Write(int fd, const void* data, std::size_t size) {

@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -115,9 +112,7 @@ private:
         if (fd < 0 || count > unread)
             return false;
         while (count > 0) {
-            ssize_t got = ::read(fd, destination, count);
-            if (got < 0 && errno == EINTR)
-                continue;
+            const long got = FileOps::Default().Read(fd, destination, count);
             if (got < 0)
                 readError = errno;
             if (got <= 0)
@@ -326,14 +321,15 @@ ReadResult Parse(std::span<const std::uint8_t> bytes) {
 }
 
 ReadResult Read(const std::string& path) {
-    // Non-blocking, so that a FIFO or device named as a level is refused
-    // below instead of waiting for a writer; regular files ignore the flag.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A FIFO or device named as a level is refused below instead of
+    // waiting for a writer.
+    FileOps& files = FileOps::Default();
+    const int fd = files.OpenToRead(path);
     if (fd < 0)
         return Failure(std::strerror(errno));
     ReadResult result;
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
+    FileStat info;
+    if (!files.Stat(fd, info)) {
         result.failure = std::strerror(errno);
     } else if (S_ISDIR(info.st_mode)) {
         result.failure = "is a directory";
@@ -343,17 +339,18 @@ ReadResult Read(const std::string& path) {
         ByteSource source(fd, std::uint64_t(info.st_size));
         result = ParseGuarded(source);
     }
-    ::close(fd);
+    (void)files.Close(fd);
     return result;
 }
 
 std::optional<DeclaredSize> ReadDeclaredSize(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    FileOps& files = FileOps::Default();
+    const int fd = files.OpenToRead(path);
     if (fd < 0)
         return std::nullopt;
     std::optional<DeclaredSize> size;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    FileStat info;
+    if (files.Stat(fd, info) && S_ISREG(info.st_mode)) {
         ByteSource source(fd, std::uint64_t(info.st_size));
         std::uint8_t fixed[12];
         std::string text;
@@ -361,7 +358,7 @@ std::optional<DeclaredSize> ReadDeclaredSize(const std::string& path) {
             source.ReadText(text, kTextLimit) && source.ReadBytes(fixed, 12))
             size = DeclaredSize{LittleEndian32(fixed + 4), LittleEndian32(fixed + 8)};
     }
-    ::close(fd);
+    (void)files.Close(fd);
     return size;
 }
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <new>
-#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -36,6 +41,16 @@ PageBlock::PageBlock(std::size_t size) : bytes(size) {
         begin = reinterpret_cast<std::uint8_t*>(new std::uint64_t[(size + 7) / 8]());
         return;
     }
+#ifdef _WIN32
+    // Committed pages of the system's own, zeroed; large pages need a
+    // privilege a level reader does not have.
+    const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* base = ::VirtualAlloc(nullptr, whole, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (base == nullptr)
+        throw std::bad_alloc();
+    begin = static_cast<std::uint8_t*>(base);
+    mapped = whole;
+#else
     // Room to place the block on a huge page boundary; the ends outside it
     // go back at once.
     const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
@@ -54,6 +69,7 @@ PageBlock::PageBlock(std::size_t size) : bytes(size) {
     mapped = whole;
     // Advice only: without huge pages the block works the same.
     (void)::madvise(begin, mapped, MADV_HUGEPAGE);
+#endif
 }
 
 PageBlock::~PageBlock() {
@@ -76,7 +92,11 @@ PageBlock& PageBlock::operator=(PageBlock&& other) noexcept {
 
 void PageBlock::Release() {
     if (mapped != 0)
+#ifdef _WIN32
+        ::VirtualFree(begin, 0, MEM_RELEASE);
+#else
         ::munmap(begin, mapped);
+#endif
     else
         delete[] reinterpret_cast<std::uint64_t*>(begin);
     begin = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <sstream>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -13,12 +15,21 @@ namespace fs = std::filesystem;
 namespace CliSupport {
 namespace {
 
-// argv for execv: the program, then the arguments.
+std::string FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// argv for execv: the emulator and its words if there is one, the program,
+// then the arguments.
 class Argv {
 public:
-    explicit Argv(const std::vector<std::string>& arguments)
-        : program(TESSELC_PATH), copies(arguments) {
-        pointers.push_back(program.data());
+    explicit Argv(const std::vector<std::string>& arguments) {
+        std::istringstream emulator(FromEnvironment("TESSELC_EMULATOR"));
+        for (std::string word; emulator >> word;)
+            copies.push_back(word);
+        copies.push_back(TesselcUnderTest());
+        copies.insert(copies.end(), arguments.begin(), arguments.end());
         for (auto& argument : copies)
             pointers.push_back(argument.data());
         pointers.push_back(nullptr);
@@ -26,7 +37,6 @@ public:
     char* const* get() { return pointers.data(); }
 
 private:
-    std::string program;
     std::vector<std::string> copies;
     std::vector<char*> pointers;
 };
@@ -42,6 +52,43 @@ void WaitFor(pid_t child, RunResult& result) {
 }
 
 } // namespace
+
+std::string TesselcUnderTest() {
+    const std::string chosen = FromEnvironment("TESSELC_UNDER_TEST");
+    return chosen.empty() ? std::string(TESSELC_PATH) : chosen;
+}
+
+bool TestingWindowsBuild() {
+    return TesselcUnderTest().ends_with(".exe");
+}
+
+std::string TextOutput(std::string lines) {
+    if (!TestingWindowsBuild())
+        return lines;
+    std::string bytes;
+    for (char c : lines) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+std::string ReadText(const fs::path& file) {
+    const std::string bytes = ReadAll(file.string());
+    if (!TestingWindowsBuild())
+        return bytes;
+    std::string lines;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return "(a line feed without a carriage return at byte " + std::to_string(i) + ") " +
+                   bytes;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        lines += bytes[i];
+    }
+    return lines;
+}
 
 RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::string>& arguments,
                      const RunOptions& options) {
@@ -68,7 +115,7 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
             ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0 ||
             (options.addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0))
             ::_exit(127);
-        ::execv(argv.get()[0], argv.get());
+        ::execvp(argv.get()[0], argv.get());
         ::_exit(127);
     }
     ::close(input[0]);
@@ -116,7 +163,7 @@ RunResult RunOnTerminal(const fs::path& currentFolder, const std::vector<std::st
         if (err < 0 || ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0 ||
             ::setenv("LC_ALL", options.locale.c_str(), 1) != 0)
             ::_exit(127);
-        ::execv(argv.get()[0], argv.get());
+        ::execvp(argv.get()[0], argv.get());
         ::_exit(127);
     }
     RunResult result;

@@ -28,6 +28,23 @@ struct RunOptions {
     rlim_t addressSpace = 0;  // RLIMIT_AS of the process when not 0
 };
 
+// The tesselc the tests run: $TESSELC_UNDER_TEST where it is set (the
+// Windows build's tesselc.exe, run by the words of $TESSELC_EMULATOR, say
+// "wine"), else the one built beside the tests.
+std::string TesselcUnderTest();
+// Whether that is the Windows build.
+bool TestingWindowsBuild();
+// The bytes of a text file (valid.log, an export) holding these lines as
+// the tesselc under test writes them: CR LF line ends from the Windows
+// build, the lines as they are elsewhere.
+std::string TextOutput(std::string lines);
+
+// A text file tesselc wrote (valid.log, an export), with the line ends of
+// the Windows build turned back into line feeds: the lines as the Linux
+// build writes them. A file of the Windows build with a bare line feed
+// comes back marked, so that it never passes for text.
+std::string ReadText(const std::filesystem::path& file);
+
 // Runs the built tesselc with the arguments, in the given current folder.
 RunResult RunTesselc(const std::filesystem::path& currentFolder,
                      const std::vector<std::string>& arguments,

@@ -129,6 +129,9 @@ TEST(TesselcDocs, HelpAndManualPagesListTheSameOptions) {
     const auto helped = HelpedOptions();
     const std::string page = PlainPage("tesselc.1");
     for (const auto& [command, options] : helped) {
+        // The Windows build leaves render out: its --help names no options.
+        if (command == "render" && CliSupport::TestingWindowsBuild())
+            continue;
         std::string section = Section(page, ".SS " + command + "\n", "\n.S");
         for (const std::string& option : OptionsIn(section))
             EXPECT_TRUE(options.count(option) != 0 || option == "-")

@@ -10,9 +10,11 @@
 
 #include <unistd.h>
 
+using CliSupport::ReadText;
 using CliSupport::RunOptions;
 using CliSupport::RunResult;
 using CliSupport::RunTesselc;
+using CliSupport::TestingWindowsBuild;
 
 namespace fs = std::filesystem;
 
@@ -29,7 +31,7 @@ protected:
         WriteAll(folder / "good.gvl", file);
         WriteAll(folder / "good.json", document);
         ASSERT_EQ(Run({"export", "good.gvl"}).status, 0);
-        source = ReadAll(folder / "good.cpp");
+        source = ReadText(folder / "good.cpp");
         fs::remove(folder / "good.cpp");
     }
 
@@ -54,7 +56,7 @@ TEST_F(TesselcStreams, DashIsStandardInputOrOutput) {
     // Printed from standard input, the source is named as if written to
     // level.cpp.
     ASSERT_EQ(Run({"export", "good.gvl", "-o", "level.cpp"}).status, 0);
-    const std::string sourceFromInput = ReadAll(folder / "level.cpp");
+    const std::string sourceFromInput = ReadText(folder / "level.cpp");
     fs::remove(folder / "level.cpp");
 
     const struct {
@@ -110,12 +112,12 @@ TEST_F(TesselcStreams, OptionValuesAreNeverOptions) {
     RunResult output = Run({"export", "good.gvl", "-o", "--help"});
     EXPECT_EQ(output.status, 0) << output.err;
     EXPECT_EQ(output.out, "");
-    EXPECT_EQ(ReadAll(folder / "--help").rfind("//\n// --help\n", 0), 0u);
+    EXPECT_EQ(ReadText(folder / "--help").rfind("//\n// --help\n", 0), 0u);
 
     RunResult log = Run({"validate", "--log", "--version", "good.gvl"});
     EXPECT_EQ(log.status, 0) << log.err;
     EXPECT_EQ(log.out, "");
-    EXPECT_EQ(ReadAll(folder / "--version"), Run({"validate", "--log", "-", "good.gvl"}).out);
+    EXPECT_EQ(ReadText(folder / "--version"), Run({"validate", "--log", "-", "good.gvl"}).out);
 
     // Attached values, and "--" before operands that start with a dash.
     fs::copy_file(folder / "good.gvl", folder / "-x.gvl");
@@ -174,7 +176,8 @@ TEST_F(TesselcStreams, AnOutputThatIsAnInputIsRefused) {
         {{"validate", "--log", "good.gvl", "good.gvl"}, "good.gvl", "good.gvl"},
         {{"validate", "--log", "link.gvl", "good.json", "hard.gvl"}, "link.gvl", "hard.gvl"},
         {{"convert", "good.json", "./good.json"}, "./good.json", "good.json"},
-        {{"export", "-d", ".", "good.gvl", "lvl.cpp"}, "./lvl.cpp", "lvl.cpp"},
+        {{"export", "-d", ".", "good.gvl", "lvl.cpp"},
+         TestingWindowsBuild() ? ".\\lvl.cpp" : "./lvl.cpp", "lvl.cpp"},
     };
     for (const auto& c : cases) {
         RunResult r = Run(c.arguments);
@@ -247,7 +250,11 @@ TEST_F(TesselcStreams, ExportToAFolderRefusesAnOutputThatIsAnyOfManyInputs) {
             arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
             RunResult r = Run(arguments);
             EXPECT_EQ(r.status, 2);
-            EXPECT_EQ(r.err, "tesselc: " + c.output + ": is the same file as the level " +
+            // Windows joins folder and name with its own separator.
+            std::string output = c.output;
+            if (TestingWindowsBuild())
+                output[output.rfind('/')] = '\\';
+            EXPECT_EQ(r.err, "tesselc: " + output + ": is the same file as the level " +
                                  c.input + "; nothing was written\n");
             EXPECT_EQ(entries("src"), srcBefore);
             EXPECT_EQ(entries("levels"), levelsBefore);

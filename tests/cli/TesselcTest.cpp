@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 using CliSupport::RunResult;
+using CliSupport::ReadText;
 using CliSupport::RunTesselc;
 
 namespace fs = std::filesystem;
@@ -125,7 +126,7 @@ TEST_F(TesselcCli, ValidateOneLevelWritesValidLog) {
     RunResult good = Run({"validate", "good.gvl"});
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.out + good.err, "");
-    EXPECT_EQ(ReadAll(folder / "valid.log"), kCleanReport);
+    EXPECT_EQ(ReadText(folder / "valid.log"), kCleanReport);
 
     RunResult bad = Run({"validate", "bad.gvl"});
     EXPECT_EQ(bad.status, 1);
@@ -133,14 +134,14 @@ TEST_F(TesselcCli, ValidateOneLevelWritesValidLog) {
     EXPECT_EQ(bad.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
                        "tesselc: bad.gvl: There are errors in the level. See 'valid.log' for "
                        "more information.\n");
-    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
+    EXPECT_EQ(ReadText(folder / "valid.log"), kMissingStartReport);
 
     RunResult missing = Run({"validate", "missing.gvl"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "tesselc: missing.gvl: There was an error loading the level! (No "
                            "such file or directory)\n");
     // Without a report, the older one stays.
-    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
+    EXPECT_EQ(ReadText(folder / "valid.log"), kMissingStartReport);
 }
 
 TEST_F(TesselcCli, ValidateReportDestinations) {
@@ -152,7 +153,7 @@ TEST_F(TesselcCli, ValidateReportDestinations) {
 
     RunResult named = Run({"validate", "good.gvl", "--log=reports.txt"});
     EXPECT_EQ(named.status, 0);
-    EXPECT_EQ(ReadAll(folder / "reports.txt"), kCleanReport);
+    EXPECT_EQ(ReadText(folder / "reports.txt"), kCleanReport);
 
     // Several levels: each report after a line naming its level; an
     // unreadable level does not stop the others and gives the worst status.
@@ -175,7 +176,7 @@ TEST_F(TesselcCli, ValidateReportDestinations) {
     RunResult both = Run({"validate", "--log", "both.log", "good.gvl", "bad.gvl"});
     EXPECT_EQ(both.status, 1);
     EXPECT_EQ(both.out, "");
-    EXPECT_EQ(ReadAll(folder / "both.log"), std::string("==> good.gvl <==\n") + kCleanReport +
+    EXPECT_EQ(ReadText(folder / "both.log"), std::string("==> good.gvl <==\n") + kCleanReport +
                                                 "==> bad.gvl <==\n" + kMissingStartReport);
 
     // A report that cannot be written is said, with the reason, and fails
@@ -194,7 +195,7 @@ TEST_F(TesselcCli, ExportOneLevel) {
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.out + good.err, "");
     EXPECT_FALSE(fs::exists(folder / "valid.log"));
-    const std::string source = ReadAll(folder / "good.cpp");
+    const std::string source = ReadText(folder / "good.cpp");
     EXPECT_EQ(source.rfind("//\n// good.cpp\n//\n", 0), 0u) << source;
     EXPECT_NE(source.find("\nconst level_head good =\n{\n"), std::string::npos);
 
@@ -203,7 +204,7 @@ TEST_F(TesselcCli, ExportOneLevel) {
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_NE(ReadAll(folder / "out/My Level.cpp").find("const level_head my_level ="),
               std::string::npos);
-    EXPECT_EQ(ReadAll(folder / "x.log"), kCleanReport);
+    EXPECT_EQ(ReadText(folder / "x.log"), kCleanReport);
 
     RunResult bad = Run({"export", "bad.gvl", "-o", "bad.cpp"});
     EXPECT_EQ(bad.status, 1);
@@ -217,7 +218,7 @@ TEST_F(TesselcCli, ExportOneLevel) {
     EXPECT_EQ(logged.err, "bad.gvl: Player 1 start location must exist for 1-player mode\n"
                           "tesselc: bad.gvl: There are errors in the level. See 'valid.log' "
                           "for more information.\n");
-    EXPECT_EQ(ReadAll(folder / "valid.log"), kMissingStartReport);
+    EXPECT_EQ(ReadText(folder / "valid.log"), kMissingStartReport);
 
     RunResult unwritable = Run({"export", "good.gvl", "-o", "no/such/good.cpp"});
     EXPECT_EQ(unwritable.status, 2);

@@ -76,16 +76,22 @@ TEST_F(TesselcUsage, MistakesAreNamedBeforeAnythingIsWritten) {
 // A folder the kernel will not follow gets the kernel's reason.
 TEST_F(TesselcUsage, AFolderThatCannotBeUsedSaysWhy) {
     fs::create_symlink("loop", folder / "loop");
+    const bool windows = CliSupport::TestingWindowsBuild();
     const struct {
         std::string folder;
         std::string err;
     } cases[] = {
         {"loop", "tesselc: loop: The folder cannot be used. (Too many levels of symbolic links)\n"},
         {"good.gvl", "tesselc: good.gvl: The folder cannot be used. (Not a directory)\n"},
-        {"good.gvl/x", "tesselc: good.gvl/x: The folder cannot be used. (Not a directory)\n"},
+        // Windows finds no path through a file.
+        {"good.gvl/x", windows ? "tesselc: good.gvl/x: No such folder.\n"
+                               : "tesselc: good.gvl/x: The folder cannot be used. (Not a "
+                                 "directory)\n"},
         {"none", "tesselc: none: No such folder.\n"},
     };
     for (const auto& c : cases) {
+        if (windows && c.folder == "loop")
+            continue; // a loop of POSIX links
         RunResult r = Run({"export", "-d", c.folder, "good.gvl"});
         EXPECT_EQ(r.status, 2) << c.folder;
         EXPECT_EQ(r.err, c.err) << c.folder;
@@ -101,8 +107,12 @@ TEST_F(TesselcUsage, AnExportThatCannotBeWrittenSaysWhy) {
           {"export", "good.gvl", "-o", "out/good.cpp"}}) {
         RunResult r = Run(arguments);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(arguments);
-        EXPECT_EQ(r.err, "tesselc: out/good.cpp: There was an error exporting the level. (Is a "
-                         "directory)\n")
+        // In a folder, Windows joins the name with its own separator.
+        const std::string target =
+            CliSupport::TestingWindowsBuild() && arguments[1] == "-d" ? "out\\good.cpp"
+                                                                      : "out/good.cpp";
+        EXPECT_EQ(r.err, "tesselc: " + target +
+                             ": There was an error exporting the level. (Is a directory)\n")
             << testing::PrintToString(arguments);
     }
 }

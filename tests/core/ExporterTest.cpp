@@ -651,7 +651,7 @@ TEST(Exporter, WritesTheFile) {
     WriteAll(path, "older export");
     const LevelData level = RichLevel();
     ASSERT_TRUE(ExportLevel(level, path, "level.cpp"));
-    EXPECT_EQ(ReadAll(path), MustExport(level, "level.cpp"));
+    EXPECT_EQ(ReadAll(path), TextFile(MustExport(level, "level.cpp")));
     EXPECT_EQ(folder.Entries(), (Lines{"level.cpp"}));
 }
 

@@ -166,7 +166,7 @@ TEST(FaultInjection, ExportLosesNothingAtAnyFailure) {
         [&](const std::string& target, FileOps& ops) {
             return ExportLevel(level, target, "Fault Level.cpp", ops);
         },
-        *source, 509);
+        TextFile(*source), 509);
 }
 
 TEST(FaultInjection, ValidationLogLosesNothingAtAnyFailure) {
@@ -176,7 +176,7 @@ TEST(FaultInjection, ValidationLogLosesNothingAtAnyFailure) {
     ASSERT_FALSE(report.passed);
     ExpectNothingLost([&](const std::string& target,
                           FileOps& ops) { return WriteValidationLog(report, target, ops); },
-                      ValidationLogText(report), 31);
+                      TextFile(ValidationLogText(report)), 31);
 }
 
 TEST(FaultInjection, ARefusedExportOpensNoFile) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -167,8 +169,8 @@ TEST(LevelFile, TextEndsAtItsFirstNulByte) {
     ExpectSameLevel(*read, expected);
 
     TempFolder folder;
-    ASSERT_TRUE(LevelFile::Write(level, folder.File("nul.gvl")));
-    EXPECT_EQ(ReadAll(folder.File("nul.gvl")), bytes);
+    ASSERT_TRUE(LevelFile::Write(level, folder.File("nul-byte.gvl")));
+    EXPECT_EQ(ReadAll(folder.File("nul-byte.gvl")), bytes);
 }
 
 TEST(LevelFile, WidthZeroLoadsWithoutCells) {
@@ -229,12 +231,18 @@ TEST(LevelFile, RefusesSizesBeforeAllocating) {
 
 TEST(LevelFile, MissingFileFolderOrFifoIsRefusedWithTheReason) {
     TempFolder folder;
+#ifdef _WIN32
+    // A device, in whatever folder.
+    const std::string special = folder.File("NUL");
+#else
     // A FIFO without a writer must not block the reader.
-    ASSERT_EQ(::mkfifo(folder.File("pipe.gvl").c_str(), 0600), 0);
+    const std::string special = folder.File("pipe.gvl");
+    ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+#endif
     const std::pair<std::string, std::string> cases[] = {
         {folder.File("absent.gvl"), "No such file or directory"},
         {folder.path.string(), "is a directory"},
-        {folder.File("pipe.gvl"), "is not a regular file"},
+        {special, "is not a regular file"},
         {folder.File("absent/level.gvl"), "No such file or directory"},
     };
     for (const auto& [path, reason] : cases) {
@@ -309,6 +317,7 @@ TEST(LevelFileSave, FailuresLeaveTheOldFileIntactAndNoTemporaryFile) {
     }
 }
 
+#ifndef _WIN32 // modes and symbolic links are POSIX's
 TEST(LevelFileSave, KeepsPermissionBitsAndSymbolicLinks) {
     TempFolder folder;
     const std::string real = folder.File("real.gvl");
@@ -359,6 +368,8 @@ TEST(LevelFileSave, DanglingAndChainedLinksNameTheFileWritten) {
                                                           "levels", "nowhere.gvl"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path / "levels"), {}), 1);
 }
+
+#endif
 
 TEST(LevelFileSave, UnwritableFolderFails) {
     TempFolder folder;

@@ -155,9 +155,9 @@ TEST(Validator, LogFileHoldsTheReport) {
     WriteAll(log, "an older, much longer report that must be replaced entirely\n");
     ValidationReport report = ValidateLevelData(NewLevel());
     ASSERT_TRUE(WriteValidationLog(report, log));
-    EXPECT_EQ(ReadAll(log), "Validation of \"New Level\":\n\nValidating map data...\n"
-                            "Player 1 start location must exist for 1-player mode\n\n"
-                            "Validating scripts...\n");
+    EXPECT_EQ(ReadAll(log), TextFile("Validation of \"New Level\":\n\nValidating map data...\n"
+                                     "Player 1 start location must exist for 1-player mode\n\n"
+                                     "Validating scripts...\n"));
 }
 
 TEST(Validator, UnwritableLogIsReportedAndHarmless) {
@@ -226,7 +226,7 @@ TEST(Validator, LogWrittenAsTheCheckRunsMatchesTheWholeReport) {
     const LoggedValidation outcome = ValidateWithLog(level, log, FileOps::Default(), &counter);
     EXPECT_FALSE(outcome.passed);
     EXPECT_TRUE(outcome.logWritten);
-    EXPECT_EQ(ReadAll(log), ValidationLogText(whole));
+    EXPECT_EQ(ReadAll(log), TextFile(ValidationLogText(whole)));
     EXPECT_EQ(counter.errors, int(Errors(whole).size()));
 
     WriteAll(log, "old");
@@ -305,7 +305,7 @@ TEST(Validator, StreamedLogIsTheWholeReportByteForByte) {
         const LoggedValidation outcome = ValidateWithLog(c.level, log);
         EXPECT_EQ(outcome.passed, whole.passed);
         EXPECT_TRUE(outcome.logWritten);
-        EXPECT_TRUE(ReadAll(log) == ValidationLogText(whole));
+        EXPECT_TRUE(ReadAll(log) == TextFile(ValidationLogText(whole)));
     }
 }
 
@@ -321,14 +321,14 @@ TEST(Validator, StreamedLogOfMillionsOfInvalidCells) {
     level.title = "Huge";
 
     Fnv1a expected;
-    expected.Add("Validation of \"Huge\":\n\nValidating map data...\n"
-                 "Unsupported map size: use 32x32\n");
+    expected.Add(TextFile("Validation of \"Huge\":\n\nValidating map data...\n"
+                          "Unsupported map size: use 32x32\n"));
     for (int x = 0; x < kWidth; ++x)
         for (int y = 0; y < kHeight; ++y)
-            expected.Add("Invalid map data at location " + std::to_string(x) + ", " +
-                         std::to_string(y) + "\n");
-    expected.Add("Player 1 start location must exist for 1-player mode\n\n"
-                 "Validating scripts...\n");
+            expected.Add(TextFile("Invalid map data at location " + std::to_string(x) + ", " +
+                                  std::to_string(y) + "\n"));
+    expected.Add(TextFile("Player 1 start location must exist for 1-player mode\n\n"
+                          "Validating scripts...\n"));
 
     TempFolder folder;
     const std::string log = folder.File("valid.log");
@@ -345,7 +345,7 @@ TEST(Validator, LogWrittenInPlaceWhenTheFolderTakesNoTemporaryFile) {
     TempFolder folder;
     const std::string log = folder.File("valid.log");
     const LevelData level = NewLevel();
-    const std::string report = ValidationLogText(ValidateLevelData(level));
+    const std::string report = TextFile(ValidationLogText(ValidateLevelData(level)));
     FaultyFileOps refused;
     refused.refuseTemporary = true;
 

@@ -48,7 +48,7 @@ public:
             return Refuse(EIO);
         return FileOps::Open(path, flags, mode);
     }
-    bool Stat(int fd, struct stat& info) override {
+    bool Stat(int fd, FileStat& info) override {
         return !Injected(failStat) && FileOps::Stat(fd, info);
     }
     std::string PathOf(int fd, const std::string& openedAs) override {

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempFolder {
@@ -49,12 +52,30 @@ inline std::string ReadAll(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The bytes of a text file (valid.log, an export) that holds these lines as
+// the system writes text files: every line feed is CR LF on Windows.
+inline std::string TextFile(std::string lines) {
+#ifdef _WIN32
+    std::string bytes;
+    bytes.reserve(lines.size() + lines.size() / 16);
+    for (char c : lines) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+#else
+    return lines;
+#endif
+}
+
 inline void WriteAll(const std::string& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     ASSERT_TRUE(out.good()) << file;
 }
 
+#ifndef _WIN32
 // What write puts into the FIFO at path. The FIFO is held open for reading
 // without blocking, so that a writer that never opens it cannot hang the
 // test; what is written must fit in the FIFO's buffer.
@@ -69,3 +90,4 @@ inline std::string ReadFifoAround(const std::string& path, const std::function<v
     ::close(fd);
     return bytes;
 }
+#endif
