@@ -18,7 +18,7 @@ CEditorApp::CEditorApp() {
         {kCmdExit, CCommandEntry::Always(), [this] { OnAppExit(); }},
     });
     QCoreApplication::setApplicationName(CStringTable::Get(kAppName));
-    // The registry key of the original; no setting is ever read or written.
+    // The organization Qt would keep settings under; the editor keeps none.
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
 }
 

@@ -23,17 +23,17 @@ bool IsOctalDigit(char c) {
 }
 
 // Words an exported object may not be named: the keywords and alternative
-// tokens of C++20; typeof, a keyword of the GNU dialects; linux and unix,
-// which the GNU dialects predefine as macros; std, the standard library's
-// namespace; the two names the file itself uses; and main, which no
-// variable at namespace scope may take. Sorted for the binary search.
+// tokens of C++20; typeof, a keyword of the GNU dialects; linux, unix and
+// i386, which the GNU dialects predefine as macros (i386 on 32-bit x86); std, the standard
+// library's namespace; the two names the file itself uses; and main, which no variable at namespace
+// scope may take. Sorted for the binary search.
 // clang-format off
-constexpr std::array<std::string_view, 99> kReservedWords{
+constexpr std::array<std::string_view, 100> kReservedWords{
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
     "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return",
     "co_yield", "compl", "concept", "const", "const_cast", "consteval", "constexpr", "constinit",
     "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum",
-    "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
+    "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "i386", "if", "inline",
     "int", "level_head", "linux", "long", "main", "mutable", "namespace", "new", "noexcept", "not",
     "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
     "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
@@ -60,13 +60,15 @@ bool NeedsTrailingUnderscore(std::string_view name) {
 }
 
 // What the compiler would go on reading into an escape just written: more
-// octal digits after one or two, more hexadecimal digits after "\x".
-enum class Absorbs { Nothing, OctalDigits, HexDigits };
+// hexadecimal digits after "\x". An octal escape kept as typed already holds
+// every octal digit that follows it.
+enum class Absorbs { Nothing, HexDigits };
 
 // The length of the escape sequence that the backslash at text[at] starts
 // when it is kept as typed: a simple escape, one to three octal digits up to
 // 0377, or "x" and one or two hexadecimal digits; each stands for one byte
-// exactly as written. 0 when the backslash stands for itself.
+// exactly as written. 0 when the backslash stands for itself, and for three
+// octal digits above 0377 (\400 to \777), which are no byte at all.
 std::size_t KeptEscapeLength(std::string_view text, std::size_t at, Absorbs& absorbs) {
     absorbs = Absorbs::Nothing;
     if (at + 1 >= text.size())
@@ -75,16 +77,12 @@ std::size_t KeptEscapeLength(std::string_view text, std::size_t at, Absorbs& abs
     if (std::string_view("ntrabfv?\\'\"").find(c) != std::string_view::npos)
         return 2;
     if (IsOctalDigit(c)) {
-        unsigned value = unsigned(c - '0');
-        std::size_t digits = 1;
-        while (digits < 3 && at + 1 + digits < text.size() && IsOctalDigit(text[at + 1 + digits]) &&
-               value * 8 + unsigned(text[at + 1 + digits] - '0') <= 0377) {
-            value = value * 8 + unsigned(text[at + 1 + digits] - '0');
-            ++digits;
-        }
-        if (digits < 3)
-            absorbs = Absorbs::OctalDigits;
-        return 1 + digits;
+        // The compiler reads up to three octal digits, whatever their value.
+        unsigned value = 0;
+        std::size_t digits = 0;
+        while (digits < 3 && at + 1 + digits < text.size() && IsOctalDigit(text[at + 1 + digits]))
+            value = value * 8 + unsigned(text[at + 1 + digits++] - '0');
+        return value > 0377 ? 0 : 1 + digits;
     }
     if (c != 'x' || at + 2 >= text.size() || !IsHexDigit(text[at + 2]))
         return 0;
@@ -93,8 +91,7 @@ std::size_t KeptEscapeLength(std::string_view text, std::size_t at, Absorbs& abs
 }
 
 bool WouldBeAbsorbed(Absorbs absorbs, char c) {
-    return (absorbs == Absorbs::OctalDigits && IsOctalDigit(c)) ||
-           (absorbs == Absorbs::HexDigits && IsHexDigit(c));
+    return absorbs == Absorbs::HexDigits && IsHexDigit(c);
 }
 
 bool EndsTrigraph(char c) {
@@ -144,16 +141,17 @@ std::string LevelIdentifier(const std::string& bareFileName) {
     return name;
 }
 
-std::string LiteralText(std::string_view text) {
-    text = UpToNul(text);
+std::string LiteralText(std::string_view typed) {
+    // A typed line break (CR LF) becomes one "\n": the carriage returns go
+    // before any escape is read, so "\\" CR "1" is the escape "\\1".
+    std::string text(UpToNul(typed));
+    std::erase(text, '\r');
     std::string out;
     out.reserve(text.size());
     Absorbs absorbs = Absorbs::Nothing;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r')
-            continue; // a typed line break (CR LF) becomes one "\n"
         const Absorbs before = absorbs;
         absorbs = Absorbs::Nothing;
         if (c == '\n') {
@@ -166,7 +164,7 @@ std::string LiteralText(std::string_view text) {
             // doubled so it cannot swallow the character after it.
             const std::size_t length = KeptEscapeLength(text, i, absorbs);
             if (length > 0) {
-                out.append(text.substr(i, length));
+                out.append(text, i, length);
                 i += length - 1;
             } else {
                 out += "\\\\";
@@ -184,16 +182,18 @@ std::string LiteralText(std::string_view text) {
     return out;
 }
 
-std::string CommentText(std::string_view text) {
+std::string CommentText(std::string_view text, CommentEnd end) {
     std::string out(UpToNul(text));
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20)
             c = ' ';
+    if (end == CommentEnd::Quote)
+        return out;
     // A backslash at the end of the line, or "??/" (its trigraph), would
     // continue the comment onto the next line.
     const std::size_t last = out.find_last_not_of(' ');
-    if (last != std::string::npos &&
-        (out[last] == '\\' || (out[last] == '/' && last >= 2 && out.compare(last - 2, 2, "??") == 0)))
+    if (last != std::string::npos && (out[last] == '\\' || (out[last] == '/' && last >= 2 &&
+                                                            out.compare(last - 2, 2, "??") == 0)))
         out[last] = ' ';
     return out;
 }

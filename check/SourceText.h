@@ -13,5 +13,11 @@ std::string LevelIdentifier(const std::string& bareFileName);
 // at their first NUL, as in the level file.
 std::string LiteralText(std::string_view text);
 
-// text for a "//" comment line: every byte below 0x20 becomes a space.
-std::string CommentText(std::string_view text);
+// What follows the text on its "//" comment line: the line's end, or a
+// closing double quote.
+enum class CommentEnd { Line, Quote };
+
+// text for a "//" comment line: every byte below 0x20 becomes a space. At
+// the line's end, a final backslash or "??/", which would continue the
+// comment onto the next line, becomes a space too.
+std::string CommentText(std::string_view text, CommentEnd end = CommentEnd::Line);

@@ -25,6 +25,8 @@ public:
     void Line(const ValidationLine& line) override;
     // True when the whole report is in place.
     bool Commit();
+    // The errno of the first failure, 0 while there was none.
+    int error() const { return file.error(); }
 
     static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
 

@@ -64,7 +64,21 @@ void CommandDefinition::From(std::string& from) {
 
 void CommandDefinition::Jobs(unsigned& jobs) {
     jobs = DefaultJobs();
-    Number("-j,--jobs", jobs, "levels worked on at once (default: one per core)", "N", 1u, 1024u);
+    constexpr unsigned kMostJobs = 1024;
+    // Said in words of -j itself: "0", "-1" and "abc" all get what it takes.
+    const CLI::Validator count(
+        [](std::string& value) -> std::string {
+            const bool digits = !value.empty() && value.size() <= 4 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && std::stoul(value) >= 1 && std::stoul(value) <= kMostJobs)
+                return {};
+            return "-j takes the number of levels worked on at once, a whole number from 1 to " +
+                   std::to_string(kMostJobs) + "; '" + value + "' is not one";
+        },
+        "");
+    command->add_option("-j,--jobs", jobs, "levels worked on at once (default: one per core)")
+        ->type_name("N")
+        ->check(count);
 }
 
 void CommandDefinition::Exclusive(std::initializer_list<CLI::Option*> options) {

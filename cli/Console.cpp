@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "DescriptorBuffer.h"
+#include "DisplayText.h"
 
 #include <cstring>
 #include <istream>
@@ -8,26 +9,29 @@
 #include <string>
 
 Console::Console(std::istream& input, std::ostream& output, std::ostream& errors,
-                 bool outputIsTerminal)
-    : in(input), out(output), err(errors), outIsTerminal(outputIsTerminal) {}
+                 bool outputIsTerminal, bool errorsIsTerminal)
+    : in(input), out(output), err(errors), outIsTerminal(outputIsTerminal),
+      errIsTerminal(errorsIsTerminal) {}
 
 // Each message goes out in one write, so that the lines of tesselc runs
 // sharing one standard error (make -j) do not mix within a line.
 void Console::Message(std::string_view message) {
     std::string line = "tesselc: ";
-    line += message;
+    line += DisplayText::MessageLine(message, errIsTerminal);
     line += '\n';
     err.write(line.data(), std::streamsize(line.size()));
     err.flush();
 }
 
 void Console::Usage(std::string_view message, std::string_view command) {
-    std::string text(message);
+    std::string text = "tesselc: ";
+    text += DisplayText::MessageLine(message, errIsTerminal);
     text += "\nTry 'tesselc ";
     text += command;
     text += command.empty() ? "" : " ";
-    text += "--help' for more information.";
-    Message(text);
+    text += "--help' for more information.\n";
+    err.write(text.data(), std::streamsize(text.size()));
+    err.flush();
 }
 
 bool Console::FinishOutput() {

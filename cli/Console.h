@@ -5,13 +5,15 @@
 #include <string_view>
 
 // The three standard streams of one tesselc run, and whether standard output
-// is a terminal (level texts are then shown with their control characters
-// escaped). Only the command handlers write here.
+// and standard error are terminals (texts are then shown escaped, see
+// DisplayText). Only the command handlers write here.
 class Console {
 public:
-    Console(std::istream& input, std::ostream& output, std::ostream& errors, bool outputIsTerminal);
+    Console(std::istream& input, std::ostream& output, std::ostream& errors, bool outputIsTerminal,
+            bool errorsIsTerminal = false);
 
-    // "tesselc: message" on standard error.
+    // "tesselc: message" on standard error, as one line: the control
+    // characters of a name in it are escaped.
     void Message(std::string_view message);
     // The message and a pointer to the help of the command (or of tesselc
     // when command is empty).
@@ -25,4 +27,5 @@ public:
     std::ostream& out;
     std::ostream& err;
     const bool outIsTerminal;
+    const bool errIsTerminal;
 };

@@ -50,11 +50,11 @@ int ConvertCommand::Execute(Console& console) {
     if (printed) {
         // The JSON document escapes every control character, so it is safe
         // on a terminal as it is.
-        console.out << LevelIo::Serialize(*loaded.level, format);
+        LevelIo::Print(*loaded.level, format, console.out);
         return kSuccess;
     }
-    if (!LevelIo::Save(*loaded.level, output, format)) {
-        console.Message(output + ": There was an error saving the level!");
+    if (std::string reason = LevelIo::Save(*loaded.level, output, format); !reason.empty()) {
+        console.Message(output + ": There was an error saving the level! (" + reason + ")");
         return kFailure;
     }
     return kSuccess;

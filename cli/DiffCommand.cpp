@@ -2,6 +2,7 @@
 
 #include "CommandDefinition.h"
 #include "Console.h"
+#include "DisplayText.h"
 #include "LevelDiff.h"
 #include "LevelInputs.h"
 
@@ -40,8 +41,11 @@ int DiffCommand::Execute(Console& console) {
     if (!loaded)
         return kFailure;
     // Every text is quoted with its control characters escaped, so the lines
-    // are safe on a terminal as they are.
-    const bool differ = DiffLevels(*levels[0].level, *levels[1].level,
-                                   [&](const std::string& line) { console.out << line << '\n'; });
+    // are safe on a terminal; one whose character set is not UTF-8 gets the
+    // other characters escaped too.
+    const bool differ =
+        DiffLevels(*levels[0].level, *levels[1].level, [&](const std::string& line) {
+            console.out << (console.outIsTerminal ? DisplayText::ForTerminal(line) : line) << '\n';
+        });
     return differ ? kLevelsDiffer : kSuccess;
 }

@@ -2,43 +2,117 @@
 
 #include "level/Windows1252.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace DisplayText {
 namespace {
+
+std::atomic<bool> terminalUtf8{true};
 
 bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
 void AppendEscape(std::string& out, char32_t c) {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(c));
+    char escape[16];
+    if (c > 0xFFFF)
+        std::snprintf(escape, sizeof escape, "\\U%08X", unsigned(c));
+    else
+        std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(c));
     out += escape;
+}
+
+void AppendByteEscape(std::string& out, unsigned char byte) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(byte));
+    out += escape;
+}
+
+bool KeptInLayout(char32_t c, bool keepLayout) {
+    return keepLayout && (c == '\n' || c == '\t');
+}
+
+// Escapes the control characters of text alone; every other byte stays.
+std::string ControlsEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = 0;
+        const std::size_t length = Windows1252::DecodeUtf8(text, i, c);
+        if (length > 0 && IsControl(c)) {
+            AppendEscape(out, c);
+            i += length - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 } // namespace
 
+bool EnvironmentIsUtf8() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(variable);
+        if (name != nullptr && *name != '\0')
+            break;
+    }
+    if (name == nullptr || *name == '\0')
+        return false; // the C locale: ASCII
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return false;
+    const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    ::freelocale(locale);
+    return utf8;
+}
+
+void SetTerminalUtf8(bool utf8) {
+    terminalUtf8 = utf8;
+}
+
+bool TerminalIsUtf8() {
+    return terminalUtf8;
+}
+
 std::string ForTerminal(std::string_view utf8, bool keepLayout) {
+    const bool showsUnicode = TerminalIsUtf8();
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        // C1 controls are the two-byte sequences C2 80 .. C2 9F.
-        const auto following = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        const bool c1 = byte == 0xC2 && following >= 0x80 && following <= 0x9F;
-        if (c1)
-            AppendEscape(out, static_cast<unsigned char>(utf8[++i]));
-        else if (IsControl(byte) && !(keepLayout && (byte == '\n' || byte == '\t')))
-            AppendEscape(out, byte);
+        char32_t c = 0;
+        const std::size_t length = Windows1252::DecodeUtf8(utf8, i, c);
+        if (length == 0) {
+            AppendByteEscape(out, static_cast<unsigned char>(utf8[i]));
+            continue;
+        }
+        if ((IsControl(c) && !KeptInLayout(c, keepLayout)) || (c >= 0x80 && !showsUnicode))
+            AppendEscape(out, c);
         else
-            out += utf8[i];
+            out.append(utf8, i, length);
+        i += length - 1;
     }
     return out;
 }
 
 std::string BytesForTerminal(std::string_view windows1252, bool keepLayout) {
     return ForTerminal(Windows1252::ToUtf8(windows1252), keepLayout);
+}
+
+std::string MessageLine(std::string_view line, bool toTerminal) {
+    const bool ended = !line.empty() && line.back() == '\n';
+    if (ended)
+        line.remove_suffix(1);
+    std::string out = toTerminal ? ForTerminal(line) : ControlsEscaped(line);
+    if (ended)
+        out += '\n';
+    return out;
 }
 
 std::string Quoted(std::string_view windows1252) {

@@ -45,45 +45,101 @@ int ExportCommand::Execute(Console& console) {
     return ExportToFolder(LevelInputs(levels, LevelIo::FormatNamed(from)), folder, jobs, console);
 }
 
-int ExportCommand::ExportOne(Console& console) {
-    const LevelInputs inputs(levels, LevelIo::FormatNamed(from));
-    std::string problem = inputs.Problem();
-    if (problem.empty() && inputs.size() != 1)
-        problem = "export takes one level, or several with -d DIR";
-    if (problem.empty() && inputs.IsStandardInput(0) && !CommandDefinition::WasGiven(outputOption))
-        problem = "export of standard input needs -o OUT (- for standard output)";
+// Where one export writes: the source (or standard output), the report
+// (or standard output, or nowhere), and the name the source is made under.
+struct ExportCommand::OneExport {
+    std::string target;
+    std::string bareName; // names the level_head object
+    std::string logPath;  // "" for no report file
+    bool sourcePrinted = false;
+    bool logPrinted = false;
+};
+
+namespace {
+
+// Whether two paths name one file, there or still to be made: the same file
+// through links, or the same place spelled another way.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path second = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return !ec && first == second;
+}
+
+} // namespace
+
+std::string ExportCommand::UsageProblem(const LevelInputs& inputs) const {
+    if (std::string problem = inputs.Problem(); !problem.empty())
+        return problem;
+    if (inputs.size() != 1)
+        return "export takes one level, or several with -d DIR";
+    if (inputs.IsStandardInput(0) && !CommandDefinition::WasGiven(outputOption))
+        return "export of standard input needs -o OUT (- for standard output)";
     const bool logPrinted = CommandDefinition::WasGiven(logOption) && log == "-";
     const bool sourcePrinted = CommandDefinition::WasGiven(outputOption) && output == "-";
-    if (problem.empty() && logPrinted && sourcePrinted)
-        problem = "-o - and --log - cannot both use standard output";
-    if (!problem.empty()) {
+    if (logPrinted && sourcePrinted)
+        return "-o - and --log - cannot both use standard output";
+    return {};
+}
+
+int ExportCommand::ExportOne(Console& console) {
+    const LevelInputs inputs(levels, LevelIo::FormatNamed(from));
+    if (std::string problem = UsageProblem(inputs); !problem.empty()) {
         console.Usage(problem, "export");
         return kFailure;
     }
 
-    const std::string target =
-        CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
+    OneExport plan;
+    plan.logPrinted = CommandDefinition::WasGiven(logOption) && log == "-";
+    plan.sourcePrinted = CommandDefinition::WasGiven(outputOption) && output == "-";
+    plan.target = CommandDefinition::WasGiven(outputOption) ? output : SourceNameFor(levels[0]);
     // The level_head object is named after the source file; printed, after
     // the level.
-    const std::string bareName = !sourcePrinted              ? fs::path(target).filename().string()
-                                 : inputs.IsStandardInput(0) ? std::string("level.cpp")
-                                                             : SourceNameFor(levels[0]);
-    const std::string logPath =
-        CommandDefinition::WasGiven(logOption) && !logPrinted ? log : std::string();
-    for (const std::string* written : {&target, &logPath}) {
+    plan.bareName = !plan.sourcePrinted         ? fs::path(plan.target).filename().string()
+                    : inputs.IsStandardInput(0) ? std::string("level.cpp")
+                                                : SourceNameFor(levels[0]);
+    plan.logPath = CommandDefinition::WasGiven(logOption) && !plan.logPrinted ? log : std::string();
+
+    if (!plan.sourcePrinted && !plan.logPath.empty() && SameFile(plan.target, plan.logPath)) {
+        console.Usage(plan.logPath + ": the report and the source cannot be the same file",
+                      "export");
+        return kFailure;
+    }
+    for (const std::string* written : {&plan.target, &plan.logPath}) {
         if (std::string refused = inputs.OverwriteProblem(*written); !refused.empty()) {
             console.Message(refused);
             return kFailure;
         }
     }
+    return RunExport(inputs, plan, console);
+}
 
+std::optional<std::string> ExportCommand::WriteSource(const LevelData& level, const OneExport& plan,
+                                                      Console& console, JobOutput& out) {
+    const std::optional<std::string> source = ExportSource(level, plan.bareName);
+    if (!source)
+        return plan.target + ": There was an error exporting the level.";
+    if (plan.sourcePrinted) {
+        out.Out(console.outIsTerminal ? DisplayText::BytesForTerminal(*source, true) : *source);
+        return std::nullopt;
+    }
+    if (std::string reason = LevelIo::WriteFile(plan.target, *source); !reason.empty())
+        return plan.target + ": There was an error exporting the level. (" + reason + ")";
+    return std::nullopt;
+}
+
+int ExportCommand::RunExport(const LevelInputs& inputs, const OneExport& plan, Console& console) {
     std::optional<ReportFile> reportFile;
-    if (!logPath.empty())
-        reportFile.emplace(logPath);
-    const ReportRoute route = RouteOf(logPath, logPrinted, console.outIsTerminal);
+    if (!plan.logPath.empty())
+        reportFile.emplace(plan.logPath);
+    const ReportRoute route = RouteOf(plan.logPath, plan.logPrinted, console.outIsTerminal);
 
     const std::string name = inputs.Name(0);
-    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr);
+    bool reportLost = false;
+    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr,
+                       console.errIsTerminal);
     const int status = runner.Run({name}, 1, [&](std::size_t, JobOutput& out) {
         LevelIo::LoadResult loaded = inputs.Load(0, console.in);
         if (!loaded.level) {
@@ -93,21 +149,21 @@ int ExportCommand::ExportOne(Console& console) {
         const bool passed = CheckLevel(*loaded.level, name, route, out);
         // The report is complete once the check is; it is in place, or said
         // to be missing, before the export goes on.
-        if (reportFile && !reportFile->Commit())
-            out.Message(logPath + ": The report could not be written.");
+        if (reportFile && !reportFile->Commit()) {
+            out.Message(reportFile->Problem());
+            reportLost = true;
+        }
         if (!passed) {
-            out.Message(LevelErrorsMessage(name, logPath));
+            out.Message(LevelErrorsMessage(name, plan.logPath));
             return int(kLevelErrors);
         }
-        if (!sourcePrinted) {
-            if (ExportLevel(*loaded.level, target, bareName))
-                return int(kSuccess);
-        } else if (std::optional<std::string> source = ExportSource(*loaded.level, bareName)) {
-            out.Out(console.outIsTerminal ? DisplayText::BytesForTerminal(*source, true) : *source);
-            return int(kSuccess);
+        if (std::optional<std::string> failed = WriteSource(*loaded.level, plan, console, out)) {
+            out.Message(*failed);
+            return int(kFailure);
         }
-        out.Message(target + ": There was an error exporting the level.");
-        return int(kFailure);
+        return int(kSuccess);
     });
-    return status;
+    // A report that was asked for and could not be written fails the run;
+    // the source, written whole or not at all, stays.
+    return reportLost ? int(kFailure) : status;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "Command.h"
+#include "level/LevelData.h"
 
+#include <optional>
 #include <string>
 #include <vector>
+
+class JobOutput;
+class LevelInputs;
 
 // tesselc export LEVEL [-o OUT] [--log PATH] [--from FORM]
 // tesselc export -d DIR [-j N] [--from FORM] LEVEL...
@@ -17,6 +22,13 @@ public:
 
 private:
     int ExportOne(Console& console);
+    // Why the command line does not name one export, or "".
+    std::string UsageProblem(const LevelInputs& inputs) const;
+    struct OneExport;
+    int RunExport(const LevelInputs& inputs, const OneExport& plan, Console& console);
+    // Writes the source where the plan says; the message on failure.
+    static std::optional<std::string> WriteSource(const LevelData& level, const OneExport& plan,
+                                                  Console& console, JobOutput& out);
 
     std::vector<std::string> levels;
     std::string output;

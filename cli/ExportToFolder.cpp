@@ -8,8 +8,12 @@
 #include "check/Exporter.h"
 #include "check/SourceText.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +44,19 @@ std::vector<std::string> NameClashes(const LevelInputs& inputs) {
     return clashes;
 }
 
+// Why folder cannot take the exports, or "": the kernel's reason when it
+// cannot be reached (a loop of links, a folder that may not be searched).
+std::string FolderProblem(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT
+                   ? "No such folder."
+                   : std::string("The folder cannot be used. (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(info.st_mode))
+        return "The folder cannot be used. (Not a directory)";
+    return {};
+}
+
 } // namespace
 
 int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigned jobs,
@@ -52,9 +69,8 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
         console.Usage(problem, "export");
         return kFailure;
     }
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        console.Message(folder + ": No such folder.");
+    if (std::string refused = FolderProblem(folder); !refused.empty()) {
+        console.Message(folder + ": " + refused);
         return kFailure;
     }
     std::vector<std::string> targets;
@@ -69,7 +85,7 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
     }
     const std::vector<std::string> clashes = NameClashes(inputs);
 
-    OrderedJobs runner(console.out, console.err);
+    OrderedJobs runner(console.out, console.err, nullptr, console.errIsTerminal);
     return runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
         LevelIo::LoadResult loaded = inputs.Load(i, console.in);
         if (!loaded.level) {
@@ -85,9 +101,13 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
             return int(kFailure);
         }
         const std::string bareName = SourceNameFor(inputs.Path(i));
-        if (ExportLevel(*loaded.level, targets[i], bareName))
+        const std::optional<std::string> source = ExportSource(*loaded.level, bareName);
+        const std::string reason =
+            source ? LevelIo::WriteFile(targets[i], *source) : std::string();
+        if (source && reason.empty())
             return int(kSuccess);
-        output.Message(targets[i] + ": There was an error exporting the level.");
+        output.Message(targets[i] + ": There was an error exporting the level." +
+                       (reason.empty() ? std::string() : " (" + reason + ")"));
         return int(kFailure);
     });
 }

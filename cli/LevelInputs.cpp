@@ -49,34 +49,20 @@ LevelIo::LoadResult LoadLevelFile(std::istream& in) {
     }
 }
 
-// A document is refused past the bound every level's document keeps. One
-// whose first byte starts no JSON value is handed over at once: the parser
-// refuses it at that byte, whatever follows.
+// A document is read as the parser goes, so that it stops where the
+// document is refused (a first byte that starts no value, a text longer than
+// its field keeps) and past the bound every level's document keeps.
 LevelIo::LoadResult LoadDocument(std::istream& in) {
-    constexpr std::string_view kSpace = " \t\n\r";
-    constexpr std::string_view kValueStarts = "{[\"-0123456789tfn";
-    std::string bytes;
-    std::size_t leadingSpace = 0; // up to the first byte that is not white space
-    bool more = true;
-    while (more && bytes.size() <= LevelJson::kMaxDocumentSize) {
-        more = ReadBlock(in, bytes,
-                         std::min(kInputBlock, LevelJson::kMaxDocumentSize + 1 - bytes.size()));
-        if (leadingSpace == std::string::npos)
-            continue;
-        leadingSpace = bytes.find_first_not_of(kSpace, leadingSpace);
-        if (leadingSpace == std::string::npos)
-            leadingSpace = bytes.size();
-        else if (kValueStarts.find(bytes[leadingSpace]) == std::string_view::npos)
-            break;
-        else
-            leadingSpace = std::string::npos; // a value starts: read it all
-    }
-    if (bytes.size() > LevelJson::kMaxDocumentSize) {
-        LevelIo::LoadResult result;
-        result.error = LevelJson::SizeProblem(LevelJson::kMaxDocumentSize, true);
-        return result;
-    }
-    return LevelIo::Parse(bytes, LevelIo::Format::Json);
+    LevelJson::ReadResult parsed = LevelJson::ReadPieces(
+        [&](char* into, std::size_t size) -> std::size_t {
+            const std::streamsize got = in.rdbuf()->sgetn(into, std::streamsize(size));
+            return got > 0 ? std::size_t(got) : 0;
+        },
+        0);
+    LevelIo::LoadResult result;
+    result.level = std::move(parsed.level);
+    result.error = std::move(parsed.error);
+    return result;
 }
 
 const char* FormName(LevelIo::Format format) {

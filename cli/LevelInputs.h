@@ -37,7 +37,6 @@ public:
     LevelIo::Format FormatOf(std::size_t i) const;
 
 private:
-
     std::vector<std::string> paths;
     LevelIo::Format from;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <ostream>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,34 +17,49 @@
 namespace LevelIo {
 namespace {
 
-// Reads a whole regular file into bytes; "" on success, else the reason.
-// A file longer than any document is not read: refusal then says why.
-std::string ReadDocument(const std::string& path, std::string& bytes, std::string& refusal) {
+// Reads the document of a regular file piece by piece. A file longer than
+// any document is not read.
+LoadResult LoadDocument(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return std::strerror(errno);
-    std::string reason;
+        return LoadFailure(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info;
     if (::fstat(fd, &info) != 0)
-        reason = std::strerror(errno);
-    else if (S_ISDIR(info.st_mode))
-        reason = "is a directory";
-    else if (!S_ISREG(info.st_mode))
-        reason = "is not a regular file";
-    else
-        refusal = LevelJson::SizeProblem(std::uint64_t(info.st_size));
-    for (char block[64 * 1024]; reason.empty() && refusal.empty();) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            reason = std::strerror(errno);
-        if (got <= 0)
-            break;
-        bytes.append(block, std::size_t(got));
-    }
-    ::close(fd);
-    return reason;
+        return LoadFailure(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return LoadFailure("is a directory");
+    if (!S_ISREG(info.st_mode))
+        return LoadFailure("is not a regular file");
+    LoadResult result;
+    result.error = LevelJson::SizeProblem(std::uint64_t(info.st_size));
+    if (!result.error.empty())
+        return result;
+    int readError = 0;
+    LevelJson::ReadResult parsed = LevelJson::ReadPieces(
+        [&](char* into, std::size_t size) -> std::size_t {
+            for (;;) {
+                const ssize_t got = ::read(fd, into, size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    readError = errno;
+                return got > 0 ? std::size_t(got) : 0;
+            }
+        },
+        std::size_t(info.st_size));
+    if (readError != 0)
+        return LoadFailure(std::strerror(readError));
+    result.level = std::move(parsed.level);
+    result.error = std::move(parsed.error);
+    return result;
+}
+
+std::string WriteFailure(const AtomicFile& file) {
+    return file.error() != 0 ? std::strerror(file.error()) : "the file could not be written";
 }
 
 LoadResult FromDocument(std::string_view text) {
@@ -89,16 +105,7 @@ LoadResult Load(const std::string& path, Format format) {
     try {
         if (format != Format::Json)
             return FromLevelFile(LevelFile::Read(path));
-        std::string text;
-        std::string refusal;
-        if (std::string reason = ReadDocument(path, text, refusal); !reason.empty())
-            return LoadFailure(reason);
-        if (!refusal.empty()) {
-            LoadResult result;
-            result.error = std::move(refusal);
-            return result;
-        }
-        return FromDocument(text);
+        return LoadDocument(path);
     } catch (const std::bad_alloc&) {
         return LoadFailure("out of memory");
     }
@@ -115,14 +122,34 @@ LoadResult Parse(std::string_view bytes, Format format) {
     }
 }
 
-std::string Serialize(const LevelData& level, Format format) {
-    return format == Format::Json ? LevelJson::Write(level) : LevelFile::Serialize(level);
+void Print(const LevelData& level, Format format, std::ostream& out) {
+    if (format != Format::Json) {
+        const std::string bytes = LevelFile::Serialize(level);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        return;
+    }
+    LevelJson::Write(level, [&](std::string_view piece) {
+        out.write(piece.data(), std::streamsize(piece.size()));
+    });
 }
 
-bool Save(const LevelData& level, const std::string& path, Format format) {
+std::string Save(const LevelData& level, const std::string& path, Format format) {
+    AtomicFile file(path);
+    if (!file.Open())
+        return WriteFailure(file);
     if (format == Format::Json)
-        return AtomicFile::WriteWhole(path, LevelJson::Write(level));
-    return LevelFile::Write(level, path);
+        LevelJson::Write(level, [&](std::string_view piece) { file.Write(piece); });
+    else if (!LevelFile::WriteInto(level, file))
+        return "the level's layers do not match its size";
+    return file.Commit() ? std::string() : WriteFailure(file);
+}
+
+std::string WriteFile(const std::string& path, std::string_view bytes) {
+    AtomicFile file(path);
+    if (!file.Open())
+        return WriteFailure(file);
+    file.Write(bytes);
+    return file.Commit() ? std::string() : WriteFailure(file);
 }
 
 } // namespace LevelIo

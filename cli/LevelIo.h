@@ -3,6 +3,7 @@
 #include "level/LevelData.h"
 #include "level/LevelFile.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +37,15 @@ LoadResult Load(const std::string& path, Format format);
 // The same on bytes already in memory (standard input).
 LoadResult Parse(std::string_view bytes, Format format);
 
-// The bytes of the level in the given form.
-std::string Serialize(const LevelData& level, Format format);
+// Writes the level in the given form to out, a JSON document piece by piece.
+void Print(const LevelData& level, Format format, std::ostream& out);
 
 // Writes the level in the given form, replacing the file only when the
-// whole of it was written. False on any failure, with an older file left
-// as it was.
-bool Save(const LevelData& level, const std::string& path, Format format);
+// whole of it was written, a JSON document piece by piece. "" on success;
+// otherwise the system's reason, with an older file left as it was.
+std::string Save(const LevelData& level, const std::string& path, Format format);
+
+// Writes bytes as the whole file at path, as Save does; "" or the reason.
+std::string WriteFile(const std::string& path, std::string_view bytes);
 
 } // namespace LevelIo

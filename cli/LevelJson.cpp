@@ -44,12 +44,21 @@ void AppendNumber(std::string& out, int value) {
     out.append(digits, end);
 }
 
+// What Write has not yet handed on: about this much at a time.
+constexpr std::size_t kPiece = 64 * 1024;
+
+void HandOn(std::string& out, const Pieces& pieces) {
+    pieces(out);
+    out.clear();
+}
+
 void AppendLayer(std::string& out, std::string_view key, const LevelData& level,
-                 const CellLayer& layer, bool last) {
+                 const CellLayer& layer, bool last, const Pieces& pieces) {
     out += "  \"";
     out += key;
     out += "\": ";
-    LayerRows::Append(out, layer.data(), std::size_t(level.height), level.width, level.height);
+    LayerRows::Append(out, layer.data(), std::size_t(level.height), level.width, level.height,
+                      [&](std::string& piece) { HandOn(piece, pieces); }, kPiece);
     out += last ? "\n" : ",\n";
 }
 
@@ -70,8 +79,15 @@ void AppendTexts(std::string& out, std::string_view key, const std::array<std::s
 } // namespace
 
 std::string Write(const LevelData& level) {
+    std::string document;
+    document.reserve(512 + 8 * std::size_t(level.width) * std::size_t(level.height));
+    Write(level, [&](std::string_view piece) { document += piece; });
+    return document;
+}
+
+void Write(const LevelData& level, const Pieces& pieces) {
     std::string out;
-    out.reserve(512 + 8 * std::size_t(level.width) * std::size_t(level.height));
+    out.reserve(2 * kPiece);
     out += "{\n  \"format\": ";
     out += json(kFormat).dump();
     out += ",\n  \"version\": ";
@@ -89,16 +105,20 @@ std::string Write(const LevelData& level) {
     out += ",\n  \"height\": ";
     AppendNumber(out, level.height);
     out += ",\n";
-    AppendLayer(out, "background", level, level.background, false);
-    AppendLayer(out, "foreground", level, level.foreground, false);
+    AppendLayer(out, "background", level, level.background, false, pieces);
+    AppendLayer(out, "foreground", level, level.foreground, false, pieces);
     AppendTexts(out, "strings", level.strings, false);
     AppendTexts(out, "scripts", level.scripts, true);
     out += "}\n";
-    return out;
+    HandOn(out, pieces);
 }
 
 ReadResult Read(std::string_view text) {
     return LevelJsonReader::Read(text);
+}
+
+ReadResult ReadPieces(const ReadFunction& read, std::size_t knownSize) {
+    return LevelJsonReader::Read(read, kMaxDocumentSize, knownSize);
 }
 
 std::string SizeProblem(std::uint64_t bytes, bool moreFollowed) {

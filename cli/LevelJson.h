@@ -3,6 +3,7 @@
 #include "level/LevelData.h"
 #include "level/LevelFile.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ static_assert(kMaxDocumentSize >= kLargestDocument + (std::size_t(500) << 20));
 // The layers must be allocated to width x height.
 std::string Write(const LevelData& level);
 
+// The same document handed on in pieces of about 64 KiB, in order, so that
+// it is never held whole.
+using Pieces = std::function<void(std::string_view piece)>;
+void Write(const LevelData& level, const Pieces& pieces);
+
 struct ReadResult {
     std::optional<LevelData> level; // set on success only
     std::string error;              // on failure: where and why, e.g. "width: expected ..."
@@ -56,6 +62,13 @@ struct ReadResult {
 // memory ("out of memory"). Time and memory grow linearly with the
 // document, and memory never beyond what the largest level needs.
 ReadResult Read(std::string_view text);
+
+// The same on a document read piece by piece, which is never held whole:
+// read fills up to size bytes and gives their count, 0 at the end. A text
+// is refused as soon as it passes what its field keeps, and the document
+// past kMaxDocumentSize. knownSize: the document's size when known, else 0.
+using ReadFunction = std::function<std::size_t(char* into, std::size_t size)>;
+ReadResult ReadPieces(const ReadFunction& read, std::size_t knownSize);
 
 // Why Read refuses a document of that many bytes unparsed, or "" when it is
 // not too long. moreFollowed: reading stopped there and the input went on.

@@ -60,15 +60,6 @@ std::size_t CharacterNumber(std::string_view utf8, std::size_t offset) {
     return count;
 }
 
-// Line and column of a byte, counted as the JSON parser counts them.
-std::string PlaceOf(std::string_view text, std::size_t offset) {
-    const std::size_t lineEnd = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
-    const std::size_t lines = std::size_t(std::count(text.begin(), text.begin() + offset, '\n'));
-    const std::size_t column = lineEnd == std::string_view::npos ? offset + 1 : offset - lineEnd;
-    return "parse error at line " + std::to_string(lines + 1) + ", column " +
-           std::to_string(column);
-}
-
 } // namespace
 
 LevelJson::ReadResult LevelJsonReader::Read(std::string_view text) {
@@ -76,21 +67,42 @@ LevelJson::ReadResult LevelJsonReader::Read(std::string_view text) {
     result.error = LevelJson::SizeProblem(text.size());
     if (!result.error.empty())
         return result;
+    std::size_t done = 0;
+    return Read(
+        [&](char* into, std::size_t size) {
+            const std::size_t count = std::min(size, text.size() - done);
+            std::copy_n(text.data() + done, count, into);
+            done += count;
+            return count;
+        },
+        text.size(), text.size());
+}
+
+LevelJson::ReadResult LevelJsonReader::Read(const GuardedJsonInput::ReadFunction& read,
+                                            std::size_t maxBytes, std::size_t knownSize) {
+    LevelJson::ReadResult result;
     try {
-        LevelJsonReader reader(text.size());
+        // Room for the cells is made at once only when the document is known
+        // to be long enough to hold them.
+        LevelJsonReader reader(knownSize);
+        GuardedJsonInput input(
+            read, [&reader] { return reader.StringPlace(); }, maxBytes);
+        const bool parsed = json::sax_parse(input.begin(), input.end(), &reader);
+        if (!input.Refusal().empty()) {
+            result.error = input.Refusal();
+            return result;
+        }
         // The parser takes a 00 byte outside a text for the end of the input.
-        const std::size_t nul = text.find('\0');
-        if (!json::sax_parse(text.begin(), text.end(), &reader)) {
+        if (!parsed) {
             result.error = reader.parseFailure;
             const std::string endOfInput = "unexpected end of input";
             const std::size_t at = result.error.find(endOfInput);
-            if (nul != std::string_view::npos && reader.parseFailureByte == nul + 1 &&
-                at != std::string::npos)
+            if (input.SawNul() && at != std::string::npos)
                 result.error.replace(at, endOfInput.size(), "unexpected 00 byte");
             return result;
         }
-        if (nul != std::string_view::npos) {
-            result.error = PlaceOf(text, nul) +
+        if (input.SawNul()) {
+            result.error = input.NulPlace() +
                            ": syntax error while parsing value - unexpected 00 byte; expected end "
                            "of input";
             return result;
@@ -124,7 +136,26 @@ bool LevelJsonReader::parse_error(std::size_t position, const std::string&,
     return false;
 }
 
+GuardedJsonInput::Place LevelJsonReader::StringPlace() const {
+    // Every text longer than the level's longest is refused wherever it is;
+    // only the texts' own fields are named.
+    GuardedJsonInput::Place place{LevelJson::kTextLimit, {}};
+    if (skipping)
+        return place;
+    if (depth == kFieldValue && !expectKey && field == kTitle)
+        return {LevelJson::kTitleLimit, "title"};
+    if (depth == kFieldValue && !expectKey && field == kDescription)
+        return {LevelJson::kTextLimit, "description"};
+    if (depth == kElement && field == kStrings)
+        return {LevelJson::kTextLimit, "strings[" + std::to_string(strings.count) + "]"};
+    if (depth == kElement && field == kScripts)
+        return {LevelJson::kTextLimit, "scripts[" + std::to_string(scripts.count) + "]"};
+    return place;
+}
+
 bool LevelJsonReader::key(std::string& name) {
+    if (depth == kFieldValue)
+        expectKey = false;
     if (skipping || depth != kFieldValue)
         return true;
     const auto known = std::find(kKeys.begin(), kKeys.end(), name);
@@ -155,6 +186,8 @@ bool LevelJsonReader::key(std::string& name) {
 }
 
 bool LevelJsonReader::Scalar(const Value& value) {
+    if (depth == kFieldValue)
+        expectKey = true;
     if (skipping)
         return true;
     switch (depth) {
@@ -209,11 +242,15 @@ bool LevelJsonReader::Open(bool isArray) {
         }
     }
     ++depth;
+    if (depth == kFieldValue)
+        expectKey = true; // the document's object opened
     return true;
 }
 
 bool LevelJsonReader::Close() {
     --depth;
+    if (depth == kFieldValue)
+        expectKey = true;
     if (skipping && depth == skipFrom)
         skipping = false;
     return true;

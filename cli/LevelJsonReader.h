@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuardedJsonInput.h"
 #include "LevelJson.h"
 #include "level/LayerRows.h"
 
@@ -27,6 +28,15 @@ public:
 
     // The whole reading: the level, or where and why the document is refused.
     static LevelJson::ReadResult Read(std::string_view text);
+    // The same on a document read piece by piece (a file, standard input),
+    // refused past maxBytes; nothing of it is held whole. A string is
+    // refused as soon as it passes what its field keeps. knownSize: the
+    // document's size when known (a file's), else 0.
+    static LevelJson::ReadResult Read(const GuardedJsonInput::ReadFunction& read,
+                                      std::size_t maxBytes, std::size_t knownSize);
+
+    // Where a string that the parser starts to read now belongs.
+    GuardedJsonInput::Place StringPlace() const;
 
     // The parser's events (nlohmann's SAX interface).
     bool null() { return Scalar({}); }
@@ -98,7 +108,8 @@ private:
     std::size_t depth = 0;
     std::size_t skipFrom = 0; // the depth a skipped value opened at
     bool skipping = false;
-    int field = -1; // the key whose value is being read
+    int field = -1;         // the key whose value is being read
+    bool expectKey = false; // the document's next string is a key
     bool notAnObject = false;
     std::array<bool, 11> seen{};
     std::string duplicate;

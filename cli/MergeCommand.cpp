@@ -136,9 +136,9 @@ int MergeCommand::Execute(Console& console) {
     report.Finish();
 
     if (printed) {
-        console.out << LevelIo::Serialize(merged.level, format);
-    } else if (!LevelIo::Save(merged.level, out, format)) {
-        console.Message(out + ": There was an error saving the level!");
+        LevelIo::Print(merged.level, format, console.out);
+    } else if (std::string reason = LevelIo::Save(merged.level, out, format); !reason.empty()) {
+        console.Message(out + ": There was an error saving the level! (" + reason + ")");
         return kFailure;
     }
     if (json && !json->Commit()) {

@@ -1,5 +1,6 @@
 #include "OrderedJobs.h"
 
+#include "DisplayText.h"
 #include "check/Validator.h"
 
 #include <algorithm>
@@ -36,8 +37,9 @@ public:
     bool finished = false;
 };
 
-OrderedJobs::OrderedJobs(std::ostream& output, std::ostream& errors, ValidationSink* logSink)
-    : out(output), err(errors), log(logSink) {}
+OrderedJobs::OrderedJobs(std::ostream& output, std::ostream& errors, ValidationSink* logSink,
+                         bool errorsIsTerminal)
+    : out(output), err(errors), log(logSink), errIsTerminal(errorsIsTerminal) {}
 
 OrderedJobs::~OrderedJobs() = default;
 
@@ -46,11 +48,13 @@ void OrderedJobs::Deliver(Stream stream, std::string_view text) try {
     case Stream::Out:
         out.write(text.data(), std::streamsize(text.size()));
         break;
-    case Stream::Err:
+    case Stream::Err: {
         // One write a line: see Console::Message.
-        err.write(text.data(), std::streamsize(text.size()));
+        const std::string line = DisplayText::MessageLine(text, errIsTerminal);
+        err.write(line.data(), std::streamsize(line.size()));
         err.flush();
         break;
+    }
     case Stream::Log:
         if (log)
             log->Line(ValidationLine{text});

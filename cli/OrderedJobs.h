@@ -36,8 +36,10 @@ public:
     // The job's exit status.
     using Job = std::function<int(std::size_t index, JobOutput& output)>;
 
-    // Log lines go to log; without one they are dropped.
-    OrderedJobs(std::ostream& out, std::ostream& err, ValidationSink* log = nullptr);
+    // Log lines go to log; without one they are dropped. Each piece written
+    // to err is one line, escaped for a terminal when errIsTerminal.
+    OrderedJobs(std::ostream& out, std::ostream& err, ValidationSink* log = nullptr,
+                bool errIsTerminal = false);
     ~OrderedJobs();
 
     // Runs jobs 0 .. names.size() - 1 on up to `workers` threads, the calling
@@ -63,6 +65,7 @@ private:
     std::ostream& out;
     std::ostream& err;
     ValidationSink* log;
+    const bool errIsTerminal;
 
     std::mutex lock;
     std::condition_variable turn;

@@ -15,8 +15,14 @@ public:
 
     // Whether any report went in.
     bool started() const { return isStarted; }
-    // True when the whole report is in place.
+    // True when the whole report is in place. Otherwise an older report at
+    // the path is emptied, so that nobody takes it for this one (a disk that
+    // filled up while the new one was written), and Problem says so.
     bool Commit();
+
+    // After a failed Commit: "PATH: The report could not be written. (the
+    // system's reason)", and whether an older report was removed.
+    std::string Problem() const;
 
     const std::string& path() const { return filePath; }
 
@@ -24,4 +30,5 @@ private:
     std::string filePath;
     ValidationLogFile file;
     bool isStarted = false;
+    bool olderEmptied = false;
 };

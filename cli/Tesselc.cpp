@@ -32,6 +32,17 @@ std::string CommandOf(CLI::App& app) {
     return parsed.empty() ? std::string() : parsed.front()->get_name();
 }
 
+// An argument that looks like an option and that the command does not know,
+// or "". CLI11 names a missing operand first ("LEVEL is required") even when
+// the cause is a mistyped option, as in "export -lead.gvl".
+std::string UnknownOption(CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands())
+        for (const std::string& argument : command->remaining())
+            if (argument.size() > 1 && argument[0] == '-')
+                return argument;
+    return {};
+}
+
 int ParseAndRun(const std::vector<std::string>& arguments, Console& console,
                 const Commands& commands) {
     CLI::App app("Checks, exports and converts Gravel-Rush levels without the editor.", "tesselc");
@@ -79,7 +90,9 @@ int ParseAndRun(const std::vector<std::string>& arguments, Console& console,
         console.out << version.what() << '\n';
         return kSuccess;
     } catch (const CLI::ParseError& e) {
-        console.Usage(e.what(), CommandOf(app));
+        const std::string unknown = UnknownOption(app);
+        console.Usage(unknown.empty() ? std::string(e.what()) : "unknown option '" + unknown + "'",
+                      CommandOf(app));
         return kFailure;
     }
     for (const auto& [subcommand, command] : defined)

@@ -56,7 +56,8 @@ int ValidateCommand::Execute(Console& console) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         names.push_back(inputs.Name(i));
-    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr);
+    OrderedJobs runner(console.out, console.err, reportFile ? &*reportFile : nullptr,
+                       console.errIsTerminal);
     const int status = runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
         LevelIo::LoadResult loaded = inputs.Load(i, console.in);
         if (!loaded.level) {
@@ -71,8 +72,11 @@ int ValidateCommand::Execute(Console& console) {
         output.Message(LevelErrorsMessage(names[i], logPath));
         return int(kLevelErrors);
     });
-    // A report that cannot be written leaves the outcome of the check as it is.
-    if (reportFile && reportFile->started() && !reportFile->Commit())
-        console.Message(logPath + ": The report could not be written.");
+    // A report that cannot be written fails the run; the check's own
+    // messages stand as they are.
+    if (reportFile && reportFile->started() && !reportFile->Commit()) {
+        console.Message(reportFile->Problem());
+        return kFailure;
+    }
     return status;
 }

@@ -1,5 +1,6 @@
 #include "Console.h"
 #include "DescriptorBuffer.h"
+#include "DisplayText.h"
 #include "Tesselc.h"
 #include "level/AtomicFile.h"
 #include "render/RenderCommand.h"
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     DescriptorBuffer standardOutput(STDOUT_FILENO);
     std::ostream out(&standardOutput);
-    Console console(std::cin, out, std::cerr, ::isatty(STDOUT_FILENO) == 1);
+    DisplayText::SetTerminalUtf8(DisplayText::EnvironmentIsUtf8());
+    Console console(std::cin, out, std::cerr, ::isatty(STDOUT_FILENO) == 1,
+                    ::isatty(STDERR_FILENO) == 1);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     Tesselc::Commands commands = Tesselc::CoreCommands();
     commands.push_back(std::make_unique<RenderCommand>());

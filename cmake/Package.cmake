@@ -17,6 +17,7 @@ The command-line program tesselc checks, exports, converts and compares
 levels without the editor, for a game's build and for version control.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TESSEL_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The programs for the desktop's caches, run by the package's triggers.

@@ -6,9 +6,11 @@
 namespace LayerRows {
 
 void Append(std::string& out, const std::uint8_t* cells, std::size_t columnStride, int width,
-            int height) {
+            int height, const std::function<void(std::string&)>& handOn, std::size_t pieceSize) {
     out += '[';
     for (int y = 0; y < height; ++y) {
+        if (handOn && out.size() >= pieceSize)
+            handOn(out);
         out += y == 0 ? "\n    [" : ",\n    [";
         for (int x = 0; x < width; ++x) {
             if (x > 0)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,13 @@ namespace LayerRows {
 
 // Appends the rows of width x height cells held column by column, column x
 // starting at cells + x * columnStride, at the indent of a top-level key:
-// "[\n    [1, 2],\n    [3, 4]\n  ]", or "[]" without rows.
+// "[\n    [1, 2],\n    [3, 4]\n  ]", or "[]" without rows. With handOn,
+// out is handed on (and is then to be emptied by it) whenever it holds
+// pieceSize bytes or more between rows, so that a large layer is written
+// in pieces instead of whole.
 void Append(std::string& out, const std::uint8_t* cells, std::size_t columnStride, int width,
-            int height);
+            int height, const std::function<void(std::string&)>& handOn = {},
+            std::size_t pieceSize = 64 * 1024);
 
 } // namespace LayerRows
 

@@ -65,7 +65,8 @@ public:
     // Hands over up to count bytes already read ahead (for bytes in memory:
     // all of them), without copying, and consumes them.
     std::span<const std::uint8_t> TakeBuffered(std::uint64_t count) {
-        const std::size_t take = std::size_t(std::min<std::uint64_t>(count, std::uint64_t(end - cursor)));
+        const std::size_t take =
+            std::size_t(std::min<std::uint64_t>(count, std::uint64_t(end - cursor)));
         const std::span<const std::uint8_t> bytes(cursor, take);
         cursor += take;
         return bytes;
@@ -149,13 +150,16 @@ LevelFile::ReadResult Failure(std::string reason) {
 }
 
 // The bytes ran out (or a read failed) where `stillNeeded` more were the
-// least the file could still hold.
-LevelFile::ReadResult ShortFile(const ByteSource& source, std::uint64_t stillNeeded) {
+// least the file could still hold. While the cells are read, that least size
+// is the one of every level of this size and these title and description.
+LevelFile::ReadResult ShortFile(const ByteSource& source, std::uint64_t stillNeeded,
+                                bool sizeKnown = false) {
     if (source.ReadError() != 0)
         return Failure(std::strerror(source.ReadError()));
     LevelFile::ReadResult result =
-        Failure("the file ends after " + std::to_string(source.Size()) + " of " +
-                std::to_string(source.Consumed() + stillNeeded) + " bytes");
+        Failure("the file ends after " + std::to_string(source.Size()) + " bytes; " +
+                (sizeKnown ? "a level of this size" : "it") + " needs at least " +
+                std::to_string(source.Consumed() + stillNeeded));
     result.cutShort = true;
     return result;
 }
@@ -227,7 +231,7 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
         return Failure(OutOfRange("height", height));
     const std::uint64_t cellCount = std::uint64_t(width) * std::uint64_t(height);
     if (source.Remaining() < 2 * cellCount + kAfterTexts)
-        return ShortFile(source, 2 * cellCount + kAfterTexts);
+        return ShortFile(source, 2 * cellCount + kAfterTexts, true);
 
     level.width = width;
     level.height = height;
@@ -236,7 +240,7 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
     CellLayer::FaultInTogether(level.background, level.foreground);
     const std::uint64_t leastTotal = source.Consumed() + 2 * cellCount + kAfterTexts;
     if (!ReadCells(source, cellCount, level))
-        return ShortFile(source, leastTotal - source.Consumed());
+        return ShortFile(source, leastTotal - source.Consumed(), true);
 
     std::uint64_t textsLeft = kMinimumTextBytes; // terminators still to come
     auto readSlots = [&](auto& slots) {
@@ -343,6 +347,24 @@ ReadResult Read(const std::string& path) {
     return result;
 }
 
+std::optional<DeclaredSize> ReadDeclaredSize(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<DeclaredSize> size;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        ByteSource source(fd, std::uint64_t(info.st_size));
+        std::uint8_t fixed[12];
+        std::string text;
+        if (source.ReadBytes(fixed, 4) && source.ReadText(text, kTitleLimit) &&
+            source.ReadText(text, kTextLimit) && source.ReadBytes(fixed, 12))
+            size = DeclaredSize{LittleEndian32(fixed + 4), LittleEndian32(fixed + 8)};
+    }
+    ::close(fd);
+    return size;
+}
+
 std::string Serialize(const LevelData& level) {
     StringSink sink;
     if (LayersMatch(level))
@@ -358,6 +380,13 @@ bool Write(const LevelData& level, const std::string& path, FileOps& ops) {
         return false;
     EmitLevel(level, file);
     return file.Commit();
+}
+
+bool WriteInto(const LevelData& level, AtomicFile& file) {
+    if (!LayersMatch(level))
+        return false;
+    EmitLevel(level, file);
+    return true;
 }
 
 } // namespace LevelFile

@@ -11,6 +11,8 @@
 // The .gvl level file. The reader builds a fresh LevelData and hands it over
 // only when the whole file was read; the writer never destroys the file
 // already on disk (see AtomicFile).
+class AtomicFile;
+
 namespace LevelFile {
 
 // Largest width or height a file may declare.
@@ -31,8 +33,9 @@ constexpr std::uint64_t kLongestFile =
 
 // The outcome of reading a level: the level on success, otherwise why not,
 // in words that can follow a message in parentheses ("No such file or
-// directory", "is a directory", "the file ends after 100 of 2138 bytes",
-// "width 100000 is out of range 0..16384", "out of memory").
+// directory", "is a directory", "the file ends after 100 bytes; a level of
+// this size needs at least 2138", "width 100000 is out of range 0..16384",
+// "out of memory").
 struct ReadResult {
     std::optional<LevelData> level;
     std::string failure;
@@ -60,10 +63,25 @@ ReadResult Read(const std::string& path);
 // The same on bytes already in memory.
 ReadResult Parse(std::span<const std::uint8_t> bytes);
 
+// The width and height the level file at path declares, read from its first
+// bytes alone (before the cells), so that a caller can refuse a size before
+// the cells are read. Nothing when the file cannot be read that far or is
+// not a regular file; Read then says why.
+struct DeclaredSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+std::optional<DeclaredSize> ReadDeclaredSize(const std::string& path);
+
 // The file's bytes for a level.
 std::string Serialize(const LevelData& level);
 
 // Writes the level to path; false on any failure, with the old file intact.
 bool Write(const LevelData& level, const std::string& path, FileOps& ops = FileOps::Default());
+
+// Writes the level's bytes into a file already opened, which the caller
+// commits. False, with nothing written, when the layers do not match the
+// level's size.
+bool WriteInto(const LevelData& level, AtomicFile& file);
 
 } // namespace LevelFile

@@ -11,8 +11,9 @@ constexpr std::array<char32_t, 32> kHighControls{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Decodes one UTF-8 sequence at text[pos]. Returns its length, or 0 when the
-// sequence is malformed, overlong, a surrogate or beyond U+10FFFF.
+
+} // namespace
+
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 0;
@@ -47,8 +48,6 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoi
         return 0;
     return length;
 }
-
-} // namespace
 
 char32_t CodePoint(std::uint8_t byte) {
     if (byte >= 0x80 && byte <= 0x9F)

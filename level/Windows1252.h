@@ -39,6 +39,11 @@ struct EncodeResult {
 // and where.
 EncodeResult FromUtf8(std::string_view utf8);
 
+// Decodes one UTF-8 sequence at text[pos]. Returns its length, or 0 when the
+// sequence is malformed, overlong, a surrogate or beyond U+10FFFF (or cut off
+// by the text's end).
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint);
+
 // Appends a code point as UTF-8; the code point must be a Unicode scalar value.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

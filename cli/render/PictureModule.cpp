@@ -33,3 +33,17 @@ DrawPictureFunction LoadPictureModule(const std::string& programPath, std::strin
              places.back().parent_path().string();
     return nullptr;
 }
+
+std::string PictureSizeProblem(std::int64_t width, std::int64_t height, int zoom) {
+    return PicturePixelsProblem(width * kCellPixels * zoom, height * kCellPixels * zoom);
+}
+
+std::string PicturePixelsProblem(std::int64_t pixelsWide, std::int64_t pixelsHigh) {
+    if (pixelsWide == 0 || pixelsHigh == 0)
+        return "the map has no cells to draw";
+    if (pixelsWide <= kLongestPictureSide && pixelsHigh <= kLongestPictureSide)
+        return {};
+    return "the picture would be " + std::to_string(pixelsWide) + " x " +
+           std::to_string(pixelsHigh) + " pixels; at most " + std::to_string(kLongestPictureSide) +
+           " on a side are drawn";
+}

@@ -38,6 +38,17 @@ struct PictureResult {
 
 using DrawPictureFunction = void (*)(const PictureJob&, PictureResult&);
 
+// The longest side of a picture render draws, in pixels (the map picture's
+// own bound), and the pixels a cell takes at zoom 1.
+inline constexpr std::int64_t kLongestPictureSide = 16384;
+inline constexpr std::int64_t kCellPixels = 16;
+
+// Why the picture of a map of that size is not drawn at zoom, as the module
+// says it; "" when it is drawn.
+std::string PictureSizeProblem(std::int64_t width, std::int64_t height, int zoom);
+// The same for a picture of pixelsWide x pixelsHigh pixels.
+std::string PicturePixelsProblem(std::int64_t pixelsWide, std::int64_t pixelsHigh);
+
 inline constexpr const char* kDrawPictureSymbol = "TesselcDrawPicture";
 inline constexpr const char* kPictureModuleName = "tesselc-picture.so";
 

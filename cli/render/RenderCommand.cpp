@@ -5,6 +5,7 @@
 #include "LevelInputs.h"
 #include "PictureModule.h"
 #include "level/AtomicFile.h"
+#include "level/LevelFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,21 @@ std::int64_t Side(double pixels) {
 }
 
 } // namespace
+
+RenderCommand::Extent RenderCommand::ScaledExtent(std::int64_t width, std::int64_t height,
+                                                  double factor) const {
+    if (size > 0) {
+        const std::int64_t longer = std::max(width, height);
+        const double pixelsACell = double(size) / double(longer);
+        return {width == longer ? size : Side(double(width) * pixelsACell),
+                height == longer ? size : Side(double(height) * pixelsACell)};
+    }
+    if (!scale.empty() && factor <= 1) {
+        const double pixelsACell = 16 * factor;
+        return {Side(double(width) * pixelsACell), Side(double(height) * pixelsACell)};
+    }
+    return {};
+}
 
 CLI::App* RenderCommand::Define(CLI::App& tesselc) {
     CommandDefinition command(tesselc, "render", "draw a level's map as a PNG picture", R"(
@@ -130,6 +146,22 @@ int RenderCommand::Execute(Console& console) {
     }
 
     const std::string name = inputs.Name(0);
+    // A level file declares its size before its cells: a picture too large
+    // to draw is refused before they are read.
+    if (!inputs.IsStandardInput(0) && inputs.FormatOf(0) == LevelIo::Format::LevelFile) {
+        const auto declared = LevelFile::ReadDeclaredSize(level);
+        std::string problem;
+        if (declared && declared->width > 0 && declared->height > 0) {
+            const Extent picture = ScaledExtent(declared->width, declared->height, factor);
+            problem = picture.width > 0
+                          ? PicturePixelsProblem(picture.width, picture.height)
+                          : PictureSizeProblem(declared->width, declared->height, zoom);
+        }
+        if (!problem.empty()) {
+            console.Message(name + ": " + problem);
+            return kFailure;
+        }
+    }
     LevelIo::LoadResult loaded = inputs.Load(0, console.in);
     if (!loaded.level) {
         console.Message(name + ": " + loaded.error);
@@ -146,15 +178,10 @@ int RenderCommand::Execute(Console& console) {
     job.programPath = ProgramPath();
     job.zoom = zoom;
     const LevelData& map = *loaded.level;
-    if (size > 0 && map.width > 0 && map.height > 0) {
-        const std::int64_t longer = std::max(map.width, map.height);
-        const double pixelsACell = double(size) / double(longer);
-        job.pictureWidth = map.width == longer ? size : Side(map.width * pixelsACell);
-        job.pictureHeight = map.height == longer ? size : Side(map.height * pixelsACell);
-    } else if (!scale.empty() && factor <= 1 && map.width > 0 && map.height > 0) {
-        const double pixelsACell = 16 * factor;
-        job.pictureWidth = Side(map.width * pixelsACell);
-        job.pictureHeight = Side(map.height * pixelsACell);
+    if (map.width > 0 && map.height > 0) {
+        const Extent picture = ScaledExtent(map.width, map.height, factor);
+        job.pictureWidth = picture.width;
+        job.pictureHeight = picture.height;
     }
     job.showGrid = grid;
     job.markErrors = markErrors;

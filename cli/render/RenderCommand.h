@@ -2,6 +2,7 @@
 
 #include "Command.h"
 
+#include <cstdint>
 #include <string>
 
 // tesselc render LEVEL -o OUT [--zoom N | --size N | --scale F] [--grid]
@@ -16,6 +17,14 @@ public:
     int Execute(Console& console) override;
 
 private:
+    struct Extent {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+    // The picture of a map of width x height cells as --size or --scale
+    // (factor, parsed) draw it; 0 x 0 when the zoom gives the size.
+    Extent ScaledExtent(std::int64_t width, std::int64_t height, double factor) const;
+
     std::string level;
     std::string output;
     int zoom = 1;

@@ -76,6 +76,13 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
     std::string feed = options.input;
     while (options.repeatInput && !feed.empty() && feed.size() < 64 * 1024)
         feed += feed;
+    for (std::size_t done = 0; child > 0 && done < options.inputFirst.size();) {
+        const ssize_t written =
+            ::write(input[1], options.inputFirst.data() + done, options.inputFirst.size() - done);
+        if (written <= 0)
+            break;
+        done += std::size_t(written);
+    }
     do {
         std::size_t done = 0;
         while (child > 0 && done < feed.size()) {
@@ -96,15 +103,18 @@ RunResult RunTesselc(const fs::path& currentFolder, const std::vector<std::strin
     return result;
 }
 
-RunResult RunOnTerminal(const fs::path& currentFolder, const std::vector<std::string>& arguments) {
+RunResult RunOnTerminal(const fs::path& currentFolder, const std::vector<std::string>& arguments,
+                        const TerminalOptions& options) {
     TempFolder streams;
     const std::string errPath = (streams / "err").string();
     Argv argv(arguments);
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0) {
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (err < 0 || ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0)
+        const int err =
+            options.errorsToo ? 2 : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || ::dup2(err, 2) < 0 || ::chdir(currentFolder.c_str()) != 0 ||
+            ::setenv("LC_ALL", options.locale.c_str(), 1) != 0)
             ::_exit(127);
         ::execv(argv.get()[0], argv.get());
         ::_exit(127);

@@ -22,6 +22,7 @@ struct RunResult {
 struct RunOptions {
     std::string input;        // fed to standard input through a pipe
     bool repeatInput = false; // input fed again and again until tesselc stops reading
+    std::string inputFirst;   // fed once before input
     std::string inputFrom;    // a file standard input is opened on instead
     std::string outputTo;     // a file standard output is opened on instead of captured
     rlim_t addressSpace = 0;  // RLIMIT_AS of the process when not 0
@@ -32,10 +33,16 @@ RunResult RunTesselc(const std::filesystem::path& currentFolder,
                      const std::vector<std::string>& arguments,
                      const RunOptions& options = RunOptions());
 
+struct TerminalOptions {
+    std::string locale = "C.UTF-8"; // LC_ALL of the process
+    bool errorsToo = false;         // standard error on the terminal too, not into err
+};
+
 // Runs it with standard output on a pseudo-terminal; out holds what the
 // terminal received (line feeds as the terminal turns them into CR LF).
 RunResult RunOnTerminal(const std::filesystem::path& currentFolder,
-                        const std::vector<std::string>& arguments);
+                        const std::vector<std::string>& arguments,
+                        const TerminalOptions& options = TerminalOptions());
 
 // The level New creates (32 x 32, "New Level") with a player 1 start at
 // (1, 1), so that it passes validation.

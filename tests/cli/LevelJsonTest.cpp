@@ -103,9 +103,9 @@ TEST(LevelJson, RefusesDocumentsNotOfTheForm) {
         {[](json& d) { d["strings"][3] = std::string("ab\0c", 4); },
          "strings[3]: character 3 is U+0000, which a level text cannot hold"},
         {[](json& d) { d["title"] = std::string(100, 'x'); },
-         "title: 100 characters, but a level keeps at most 99"},
+         "title: more than 99 characters, but a level keeps at most 99"},
         {[](json& d) { d["scripts"][0] = std::string(2048, 'x'); },
-         "scripts[0]: 2048 characters, but a level keeps at most 2047"},
+         "scripts[0]: more than 2047 characters, but a level keeps at most 2047"},
         {[](json& d) { d["scripts"][15] = nullptr; }, "scripts[15]: expected a text"},
         {[](json& d) { d["scripts"] = "none"; }, "scripts: expected an array of 16 texts"},
         {[](json& d) { d["strings"].erase(0); }, "strings: expected 32 texts, found 31"},
@@ -189,8 +189,9 @@ TEST(LevelJson, RefusesAnythingAfterTheDocumentA00ByteIncluded) {
     } cases[] = {
         {valid + nul, "parse error at line 68, column 1: syntax error while parsing value - "
                       "unexpected 00 byte; expected end of input"},
-        {valid + nul + "{\"more\": 1}", "parse error at line 68, column 1: syntax error while "
-                                        "parsing value - unexpected 00 byte; expected end of input"},
+        {valid + nul + "{\"more\": 1}",
+         "parse error at line 68, column 1: syntax error while "
+         "parsing value - unexpected 00 byte; expected end of input"},
         {valid + "  " + nul, "parse error at line 68, column 3: syntax error while parsing value - "
                              "unexpected 00 byte; expected end of input"},
         {inside, "parse error at line 67, column 1: syntax error while parsing object - "
@@ -228,8 +229,8 @@ TEST(LevelJson, RefusesADocumentLongerThanAnyLevelsBeforeReadingIt) {
     }
 
     const std::size_t size = LevelJson::kMaxDocumentSize + 1;
-    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                         -1, 0);
+    void* pages =
+        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(pages, MAP_FAILED);
     const LevelJson::ReadResult read =
         LevelJson::Read(std::string_view(static_cast<const char*>(pages), size));

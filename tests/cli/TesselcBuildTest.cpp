@@ -109,7 +109,7 @@ TEST_F(TesselcBuild, ParallelExportEqualsOneAtATime) {
               std::string::npos);
     EXPECT_NE(one.err.find("levels/5.gvl: Player 1 start location must exist"), std::string::npos);
     EXPECT_NE(one.err.find("tesselc: levels/9.gvl: There was an error loading the level! (the "
-                           "file ends after 7 of 66 bytes)\n"),
+                           "file ends after 7 bytes; it needs at least 66)\n"),
               std::string::npos);
 
     // The same bytes as exporting each level by itself.
@@ -176,7 +176,7 @@ TEST_F(TesselcBuild, LoadFailuresSayWhy) {
         {"folder.json", "is a directory"},
         {"fifo.gvl", "is not a regular file"},
         {"fifo.json", "is not a regular file"},
-        {"cut.gvl", "the file ends after 100 of 2138 bytes"},
+        {"cut.gvl", "the file ends after 100 bytes; a level of this size needs at least 2138"},
         {"wide.gvl", "width 100000 is out of range 0..16384"},
     };
     for (const auto& c : cases) {

@@ -96,6 +96,105 @@ TEST(TesselcDocs, ManualPageAndCompletionKnowEveryCommandAndOption) {
     }
 }
 
+namespace {
+
+// The options a text names: "-x" and "--word" after a space, a comma, a
+// quote or a line's start.
+std::set<std::string> OptionsIn(const std::string& text) {
+    std::set<std::string> options;
+    const std::regex optionName("(^|[ ,\"\\[|(])(--?[a-z][a-z-]*)");
+    for (std::sregex_iterator o(text.begin(), text.end(), optionName), none; o != none; ++o)
+        options.insert((*o)[2]);
+    return options;
+}
+
+// The part of a manual page from a heading to the next one of the kind.
+std::string Section(const std::string& page, const std::string& heading, const std::string& next) {
+    const std::size_t start = page.find(heading);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = page.find(next, start + heading.size());
+    return page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string PlainPage(const char* name) {
+    return std::regex_replace(ReadAll(kSource / "docs/man" / name), std::regex(R"(\\-)"), "-");
+}
+
+} // namespace
+
+// The manual pages name no option the programs do not have, and the
+// editor's page every one its --help shows.
+TEST(TesselcDocs, HelpAndManualPagesListTheSameOptions) {
+    const auto helped = HelpedOptions();
+    const std::string page = PlainPage("tesselc.1");
+    for (const auto& [command, options] : helped) {
+        std::string section = Section(page, ".SS " + command + "\n", "\n.S");
+        for (const std::string& option : OptionsIn(section))
+            EXPECT_TRUE(options.count(option) != 0 || option == "-")
+                << "tesselc " << command << ": the page names " << option;
+    }
+    TempFolder here;
+    const std::set<std::string> own =
+        OptionsIn(Section(RunTesselc(here.path, {"--help"}).out, "Options:", "Commands:"));
+    EXPECT_EQ(OptionsIn(Section(page, ".SH SYNOPSIS", ".SH DESCRIPTION")).count("--version"), 1u);
+    for (const std::string& option : own)
+        EXPECT_NE(page.find(option), std::string::npos) << "tesselc " << option;
+
+#ifdef TESSEL_PATH
+    bool ok = false;
+    const std::string help =
+        Shell("env DISPLAY= QT_QPA_PLATFORM=offscreen " + Quoted(TESSEL_PATH) + " --help", ok);
+    ASSERT_TRUE(ok) << help;
+    const std::string editorPage = PlainPage("tessel.1");
+    EXPECT_EQ(OptionsIn(Section(help, "Options:", "Arguments:")),
+              OptionsIn(Section(editorPage, ".SH OPTIONS", ".SH FILES")));
+    EXPECT_EQ(OptionsIn(Section(help, "Options:", "Arguments:")),
+              OptionsIn(Section(editorPage, ".SH SYNOPSIS", ".SH DESCRIPTION")));
+#endif
+}
+
+// File names with spaces complete as one word each, with bash-completion
+// loaded (its _filedir) and without it.
+TEST(TesselcDocs, CompletionKeepsFileNamesWhole) {
+    TempFolder here;
+    for (const char* name : {"my level.gvl", "my level.json", "other.gvl", "tiles a.BMP"})
+        WriteAll(here.File(name), "");
+    std::filesystem::create_directory(here / "out dir");
+    const fs::path completion = kSource / "cli/completion/tesselc";
+    const fs::path library = "/usr/share/bash-completion/bash_completion";
+    const struct {
+        std::string words;
+        std::string expected; // one reply a line
+    } cases[] = {
+        {"tesselc validate my", "my level.gvl\nmy level.json\n"},
+        {"tesselc export -o my", "my level.gvl\nmy level.json\n"},
+        {"tesselc export -d ou", "out dir\n"},
+        {"tesselc render x.gvl --tilemap t", "tiles a.BMP\n"},
+        {"tesselc info --j", "--json\n"},
+        {"tesselc con", "convert\n"},
+    };
+    for (bool withLibrary : {false, true}) {
+        if (withLibrary && !fs::exists(library)) {
+            std::cout << "[   NOTE   ] bash-completion is not installed, not tried\n";
+            continue;
+        }
+        for (const auto& c : cases) {
+            const std::string script =
+                "cd " + Quoted(here.path.string()) + " && " +
+                (withLibrary ? "source " + Quoted(library.string()) + "; " : std::string()) +
+                "source " + Quoted(completion.string()) + "; COMP_WORDS=(" + c.words +
+                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=" + Quoted(c.words) +
+                "; COMP_POINT=${#COMP_LINE}; _tesselc; printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
+            bool ok = false;
+            const std::string replies = Shell("bash -c " + Quoted(script), ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(replies, c.expected)
+                << c.words << (withLibrary ? " with bash-completion" : "");
+        }
+    }
+}
+
 TEST(TesselcDocs, ManualPagesRender) {
     bool ok = false;
     Shell("command -v groff >/dev/null", ok);

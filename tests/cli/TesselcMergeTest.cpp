@@ -201,7 +201,7 @@ TEST_F(TesselcMerge, BadInputWritesNothing) {
     const std::vector<Case> cases = {
         {{"merge", "base.gvl", "ours.gvl", "damaged.gvl", "--conflicts", "c.json"},
          "tesselc: damaged.gvl: There was an error loading the level! (the file ends after 100 "
-         "of "},
+         "bytes; a level of this size needs at least "},
         {{"merge", "missing.gvl", "ours.gvl", "theirs.gvl", "-o", "out.gvl"},
          "tesselc: missing.gvl: There was an error loading the level! (No such file or "
          "directory)\n"},

@@ -100,7 +100,7 @@ TEST_F(TesselcStreams, DashIsStandardInputOrOutput) {
     RunResult empty = Run({"info", "-"});
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.err, "tesselc: <stdin>: There was an error loading the level! (the file "
-                         "ends after 0 of 66 bytes)\n");
+                         "ends after 0 bytes; it needs at least 66)\n");
 }
 
 TEST_F(TesselcStreams, OptionValuesAreNeverOptions) {

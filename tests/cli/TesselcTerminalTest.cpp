@@ -14,7 +14,7 @@ using CliSupport::RunTesselc;
 namespace {
 
 constexpr const char* kTitle = "Red\x1B[31m\x9D"
-                               "0;owned\x07\r";
+                               "0;owned\x07\r\x7F";
 
 class TesselcTerminal : public testing::Test {
 protected:
@@ -41,7 +41,7 @@ bool HasRawControl(const std::string& text) {
 
 TEST_F(TesselcTerminal, ControlCharactersAreEscapedOnATerminal) {
     // 0x9D is U+009D in windows-1252, a C1 control.
-    const std::string escaped = "Red\\u001B[31m\\u009D0;owned\\u0007\\u000D";
+    const std::string escaped = "Red\\u001B[31m\\u009D0;owned\\u0007\\u000D\\u007F";
     ASSERT_EQ(RunTesselc(folder.path, {"export", "title.gvl"}).status, 0);
     const struct {
         std::vector<std::string> arguments;
@@ -71,7 +71,7 @@ TEST_F(TesselcTerminal, ControlCharactersAreEscapedOnATerminal) {
     EXPECT_EQ(json.status, 0);
     EXPECT_FALSE(HasRawControl(json.out));
     EXPECT_EQ(nlohmann::json::parse(json.out)["title"], "Red\x1B[31m\xC2\x9D"
-                                                        "0;owned\x07\r");
+                                                        "0;owned\x07\r\x7F");
 
     // A level file is binary: it is not sent to a terminal at all.
     RunResult binary = RunOnTerminal(folder.path, {"convert", "title.gvl", "--to", "gvl"});
@@ -82,4 +82,111 @@ TEST_F(TesselcTerminal, ControlCharactersAreEscapedOnATerminal) {
     RunResult document = RunOnTerminal(folder.path, {"convert", "title.gvl"});
     EXPECT_EQ(document.status, 0);
     EXPECT_FALSE(HasRawControl(document.out));
+}
+
+namespace {
+
+// Whether a terminal receives only what it shows as text: well-formed UTF-8
+// (ASCII alone when asciiOnly), and no control but line ends and tabs.
+bool OnlyText(const std::string& text, bool asciiOnly) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F)
+            return false;
+        if (byte < 0x80)
+            continue;
+        if (asciiOnly)
+            return false;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return false; // a C1 control
+        i += length - 1;
+    }
+    return true;
+}
+
+} // namespace
+
+// A UTF-8 terminal shows the level's characters; another shows ASCII, with
+// every other character as its escape.
+TEST_F(TesselcTerminal, CharactersAreShownAsTheLocaleAllows) {
+    level.title = "Caf\xE9 \x80\x7F\x85";
+    ASSERT_TRUE(LevelFile::Write(level, (folder / "cafe.gvl").string()));
+    const struct {
+        std::string locale;
+        std::string title; // as the terminal receives it
+    } cases[] = {
+        {"C.UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC\\u007F\xE2\x80\xA6"},
+        {"C", "Caf\\u00E9 \\u20AC\\u007F\\u2026"},
+        {"POSIX", "Caf\\u00E9 \\u20AC\\u007F\\u2026"},
+    };
+    for (const auto& c : cases) {
+        CliSupport::TerminalOptions options;
+        options.locale = c.locale;
+        const bool ascii = c.locale != "C.UTF-8";
+        RunResult info = RunOnTerminal(folder.path, {"info", "cafe.gvl"}, options);
+        EXPECT_EQ(info.status, 0) << c.locale << info.err;
+        EXPECT_NE(info.out.find("Title: " + c.title + "\r\n"), std::string::npos)
+            << c.locale << "\n"
+            << info.out;
+        EXPECT_TRUE(OnlyText(info.out, ascii)) << c.locale;
+
+        RunResult json = RunOnTerminal(folder.path, {"info", "--json", "cafe.gvl"}, options);
+        EXPECT_EQ(json.status, 0) << c.locale;
+        EXPECT_TRUE(OnlyText(json.out, ascii)) << c.locale;
+        EXPECT_EQ(nlohmann::json::parse(json.out)["title"],
+                  "Caf\xC3\xA9 \xE2\x82\xAC\x7F\xE2\x80\xA6")
+            << c.locale;
+
+        RunResult report =
+            RunOnTerminal(folder.path, {"validate", "--log", "-", "cafe.gvl"}, options);
+        EXPECT_NE(report.out.find("Validation of \"" + c.title + "\":\r\n"), std::string::npos)
+            << c.locale << "\n"
+            << report.out;
+    }
+}
+
+// File names and the bytes of a document reach standard error and the
+// report's headings escaped; in a pipe, a name's line feed still cannot
+// split its message.
+TEST_F(TesselcTerminal, NamesAndEchoedBytesAreEscaped) {
+    const std::string hostile = "a\x1B]0;owned\x07\nb\x9B"
+                                "2J";
+    const std::string shown = "a\\u001B]0;owned\\u0007\\u000Ab\\x9B2J";
+    ASSERT_TRUE(LevelFile::Write(level, (folder / (hostile + ".gvl")).string()));
+    WriteAll((folder / "bad.json").string(), "{\"title\": \"ok\xFF\x1B[2J\"}");
+
+    CliSupport::TerminalOptions options;
+    options.errorsToo = true;
+    RunResult missing = RunOnTerminal(folder.path, {"info", hostile + ".json"}, options);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("tesselc: " + shown + ".json: There was an error loading"),
+              std::string::npos)
+        << missing.out;
+    EXPECT_TRUE(OnlyText(missing.out, false)) << missing.out;
+
+    RunResult headings =
+        RunOnTerminal(folder.path, {"validate", hostile + ".gvl", hostile + ".gvl"}, options);
+    EXPECT_NE(headings.out.find("==> " + shown + ".gvl <==\r\n"), std::string::npos)
+        << headings.out;
+    EXPECT_TRUE(OnlyText(headings.out, false)) << headings.out;
+
+    RunResult parse = RunOnTerminal(folder.path, {"info", "bad.json"}, options);
+    EXPECT_EQ(parse.status, 2);
+    EXPECT_NE(parse.out.find("\\xFF"), std::string::npos) << parse.out;
+    EXPECT_TRUE(OnlyText(parse.out, false)) << parse.out;
+
+    // Into a file, each message is still one line.
+    RunResult piped = RunTesselc(folder.path, {"validate", hostile + ".json", "nothing.gvl"});
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(std::count(piped.err.begin(), piped.err.end(), '\n'), 2) << piped.err;
+    EXPECT_NE(piped.err.find("tesselc: a\\u001B]0;owned\\u0007\\u000Ab\x9B"
+                             "2J.json: "),
+              std::string::npos)
+        << piped.err;
 }

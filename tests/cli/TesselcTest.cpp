@@ -178,14 +178,15 @@ TEST_F(TesselcCli, ValidateReportDestinations) {
     EXPECT_EQ(ReadAll(folder / "both.log"), std::string("==> good.gvl <==\n") + kCleanReport +
                                                 "==> bad.gvl <==\n" + kMissingStartReport);
 
-    // A report that cannot be written is said; the check's result stands.
-    RunResult unwritable = Run({"validate", "--log", "no/such/folder.log", "bad.gvl"});
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err,
-              "bad.gvl: Player 1 start location must exist for 1-player mode\n"
-              "tesselc: bad.gvl: There are errors in the level. See 'no/such/folder.log' for "
-              "more information.\n"
-              "tesselc: no/such/folder.log: The report could not be written.\n");
+    // A report that cannot be written is said, with the reason, and fails
+    // the run; the check's messages stand.
+    for (const char* level : {"bad.gvl", "good.gvl"}) {
+        RunResult unwritable = Run({"validate", "--log", "no/such/folder.log", level});
+        EXPECT_EQ(unwritable.status, 2) << level;
+        EXPECT_TRUE(unwritable.err.ends_with("tesselc: no/such/folder.log: The report could not "
+                                             "be written. (No such file or directory)\n"))
+            << unwritable.err;
+    }
 }
 
 TEST_F(TesselcCli, ExportOneLevel) {
@@ -220,14 +221,17 @@ TEST_F(TesselcCli, ExportOneLevel) {
 
     RunResult unwritable = Run({"export", "good.gvl", "-o", "no/such/good.cpp"});
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_EQ(unwritable.err,
-              "tesselc: no/such/good.cpp: There was an error exporting the level.\n");
+    EXPECT_EQ(unwritable.err, "tesselc: no/such/good.cpp: There was an error exporting the "
+                              "level. (No such file or directory)\n");
 
-    // A report that cannot be written does not stop the export.
+    // A report that cannot be written fails the run, with the reason; the
+    // export is still written whole.
     RunResult noLog = Run({"export", "good.gvl", "-o", "again.cpp", "--log", "no/such/x.log"});
-    EXPECT_EQ(noLog.status, 0);
-    EXPECT_EQ(noLog.err, "tesselc: no/such/x.log: The report could not be written.\n");
-    EXPECT_NE(ReadAll(folder / "again.cpp").find("const level_head again ="), std::string::npos);
+    EXPECT_EQ(noLog.status, 2);
+    EXPECT_EQ(noLog.err, "tesselc: no/such/x.log: The report could not be written. (No such "
+                         "file or directory)\n");
+    ASSERT_EQ(Run({"export", "good.gvl", "-o", "out/again.cpp"}).status, 0);
+    EXPECT_EQ(ReadAll(folder / "again.cpp"), ReadAll(folder / "out/again.cpp"));
 }
 
 TEST_F(TesselcCli, ExportManyKeepsGoingPastBadLevels) {
@@ -296,12 +300,13 @@ TEST_F(TesselcCli, ConvertRefusesAndWritesNothing) {
     RunResult unreadable = Run({"convert", "short.gvl", "short.json"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.err, "tesselc: short.gvl: There was an error loading the level! (the "
-                              "file ends after 9 of 66 bytes)\n");
+                              "file ends after 9 bytes; it needs at least 66)\n");
     EXPECT_FALSE(fs::exists(folder / "short.json"));
 
     RunResult unwritable = Run({"convert", "good.gvl", "no/such/good.json"});
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_EQ(unwritable.err, "tesselc: no/such/good.json: There was an error saving the level!\n");
+    EXPECT_EQ(unwritable.err, "tesselc: no/such/good.json: There was an error saving the level! "
+                              "(No such file or directory)\n");
     // Nothing but the files written above is left behind.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path))

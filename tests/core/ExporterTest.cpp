@@ -180,7 +180,8 @@ std::string WithTrigraphsReplaced(std::string text) {
     static const std::string from = "=/'()!<>-";
     static const std::string to = "#\\^[]|{}~";
     for (std::size_t at = 0; (at = text.find("??", at)) != std::string::npos;) {
-        const std::size_t which = at + 2 < text.size() ? from.find(text[at + 2]) : std::string::npos;
+        const std::size_t which =
+            at + 2 < text.size() ? from.find(text[at + 2]) : std::string::npos;
         if (which == std::string::npos) {
             ++at;
             continue;
@@ -284,6 +285,8 @@ TEST(Exporter, LevelIdentifiers) {
         {"Linux.cpp", "linux_"},
         {"unix.cpp", "unix_"},
         {"typeof.cpp", "typeof_"},
+        {"i386.cpp", "i386_"},
+        {"i386x.cpp", "i386x"},
         // The compiler's own names start with two underscores; a name that
         // does ends in exactly one, which none of them does.
         {"__linux.cpp", "__linux_"},
@@ -329,11 +332,18 @@ TEST(Exporter, TextEscapes) {
         // that the compiler would read into it is written in octal.
         {"\\x41Bad", "\\x41\\102ad"},
         {"\\x041", "\\x04\\061"},
-        {"\\x4\r1", "\\x4\\061"},
-        {"\\400", "\\40\\060"},
         {"\\3777", "\\3777"},
+        {"\\377", "\\377"},
+        // Three octal digits above 0377 are no byte: the backslash is doubled.
+        {"\\400", "\\\\400"},
+        {"\\777", "\\\\777"},
+        {"\\47\\777", "\\47\\\\777"},
+        // Carriage returns go first, then the escapes are read.
+        {"\\\r1", "\\1"},
+        {"\\x4\r1", "\\x41"},
         {"\\1\r\n2", "\\1\\n2"},
-        {"\\1\r2\\18", "\\1\\062\\18"},
+        {"\\1\r2\\18", "\\12\\18"},
+        {"\\\r\r\\", "\\\\"},
         {"\\0", "\\0"},
     };
     for (const auto& [text, literal] : cases)
@@ -346,6 +356,9 @@ TEST(Exporter, TextEscapes) {
     EXPECT_EQ(CommentText("end?\?/"), "end?? ");
     EXPECT_EQ(CommentText("a/b"), "a/b");
     EXPECT_EQ(CommentText(std::string("x\0y", 3)), "x");
+    // Before a closing quote the text stays as typed.
+    EXPECT_EQ(CommentText("trailing\\", CommentEnd::Quote), "trailing\\");
+    EXPECT_EQ(CommentText("end?\?/\n", CommentEnd::Quote), "end?\?/ ");
 }
 
 TEST(Exporter, FileLayout) {
@@ -436,6 +449,18 @@ TEST(Exporter, FileLayout) {
     EXPECT_EQ(Lines(lines.begin() + std::ptrdiff_t(at), lines.end()), (Lines{"\t}", "};"}));
 }
 
+// The title's comment line ends in a double quote, so the title is quoted
+// as typed; only the line that ends in the file name loses a final "\\".
+TEST(Exporter, CommentLinesKeepTheTitleAsTyped) {
+    LevelData level = NewLevel();
+    for (const std::string title : {"ends in\\", "ends in?\?/"}) {
+        level.title = title;
+        const Lines lines = SplitLines(MustExport(level, "name\\"));
+        EXPECT_EQ(lines[1], "// name ");
+        EXPECT_EQ(lines[3], "// Level definition for \"" + title + "\"");
+    }
+}
+
 TEST(Exporter, EmptyScriptsWriteNoArrays) {
     LevelData level = NewLevel();
     level.scripts[15] = "; not exported";
@@ -486,21 +511,38 @@ const std::pair<std::string, std::string> kTypedEscapes[] = {
     {"\\'\\?\\t\\a\\b\\f\\v\\r", "'?\t\a\b\f\v\r"},
     {"\\xe9\\351\\xfF", "\xe9\xe9\xff"},
     {"\\x41Bad", "ABad"},
-    {"\\x041", "\x04" "1"},
-    {"\\400", " 0"},
-    {"\\3777\\7\\78", "\xff" "7\a\a" "8"},
-    {"\\x4\r1\\1\r2\\x4\xe9", "\x04" "1\x01" "2\x04\xe9"},
+    {"\\x041", "\x04"
+               "1"},
+    {"\\400\\777", "\\400\\777"},
+    {"\\3777\\7\\78", "\xff"
+                      "7\a\a"
+                      "8"},
+    {"\\x4\r1\\1\r2\\x4\xe9\\\r1", "A\n\x04\xe9\x01"},
     {"\\?\?=\\?\\?/", "?\?=?\?/"},
     {"\\0 ends the game's text", std::string("\0 ends the game's text", 22)},
 };
 
 // Bare file names, each giving a different object name.
 const std::string kHostileNames[] = {
-    "Evil\nint name_injected;.cpp", "x\"y*/z.cpp", "int.cpp",     "main.cpp",
-    "u16.cpp",                     "level_head.cpp", "trailing\\", "//.cpp",
-    "\xc3\xa9t\xc3\xa9 \\\".cpp",     "std.cpp",        "linux.cpp",   "Unix.cpp",
-    "typeof.cpp",                  "__linux.cpp",    "__amd64_.cpp", "__x86_64__.cpp",
-    "end?\?/",                      "rich.cpp",
+    "Evil\nint name_injected;.cpp",
+    "x\"y*/z.cpp",
+    "int.cpp",
+    "main.cpp",
+    "u16.cpp",
+    "level_head.cpp",
+    "trailing\\",
+    "//.cpp",
+    "\xc3\xa9t\xc3\xa9 \\\".cpp",
+    "std.cpp",
+    "linux.cpp",
+    "Unix.cpp",
+    "typeof.cpp",
+    "i386.cpp",
+    "__linux.cpp",
+    "__amd64_.cpp",
+    "__x86_64__.cpp",
+    "end?\?/",
+    "rich.cpp",
 };
 
 LevelData HostileLevel() {
@@ -574,12 +616,13 @@ TEST(Exporter, HostileExportsCompileInEveryModeAndHoldTheTypedBytes) {
     std::string program = "#include \"levels/all.cpp\"\n#include <cstdio>\n#include <cstring>\n";
     for (std::size_t i = 1; i < literals.size(); ++i)
         program += "static const char text" + std::to_string(i) + "[] = " + literals[i] + ";\n";
-    program += "static void Print(const char* field, const char* text, std::size_t size) {\n"
-               "    for (std::size_t i = 0; i < size; ++i)\n"
-               "        std::printf(\"%02x\", unsigned(static_cast<unsigned char>(text[i])));\n"
-               "    std::printf(std::strcmp(field, text) == 0 ? \"\\n\" : \" (field differs)\\n\");\n"
-               "}\n"
-               "int main() {\n";
+    program +=
+        "static void Print(const char* field, const char* text, std::size_t size) {\n"
+        "    for (std::size_t i = 0; i < size; ++i)\n"
+        "        std::printf(\"%02x\", unsigned(static_cast<unsigned char>(text[i])));\n"
+        "    std::printf(std::strcmp(field, text) == 0 ? \"\\n\" : \" (field differs)\\n\");\n"
+        "}\n"
+        "int main() {\n";
     for (std::size_t i = 1; i < literals.size(); ++i) {
         const std::string field = i == 1   ? identifier + ".title"
                                   : i == 2 ? identifier + ".description"

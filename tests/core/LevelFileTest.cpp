@@ -219,9 +219,9 @@ TEST(LevelFile, RefusesSizesBeforeAllocating) {
     for (const Reason& r : {Reason{100000, 32, "width 100000 is out of range 0..16384"},
                             Reason{-1, 32, "width -1 is out of range 0..16384"},
                             Reason{32, 16385, "height 16385 is out of range 0..16384"}})
-        EXPECT_EQ(LevelFile::Parse(Bytes(RawLevel("t", "d", r.width, r.height, "", kEmptyTexts)))
-                      .failure,
-                  r.text);
+        EXPECT_EQ(
+            LevelFile::Parse(Bytes(RawLevel("t", "d", r.width, r.height, "", kEmptyTexts))).failure,
+            r.text);
     // The largest size itself is accepted when the file holds its cells.
     std::string edge = RawLevel("t", "d", 16384, 1, std::string(2 * 16384, '\0'), kEmptyTexts);
     EXPECT_TRUE(LevelFile::Parse(Bytes(edge)));
@@ -257,16 +257,19 @@ TEST(LevelFile, ShortFileSaysHowShort) {
         std::string reason;
     };
     const Case cases[] = {
-        {"", "the file ends after 0 of 66 bytes"},
-        {fresh.substr(0, 10), "the file ends after 10 of 66 bytes"},
-        {fresh.substr(0, 100), "the file ends after 100 of 2138 bytes"},
-        {fresh.substr(0, 2137), "the file ends after 2137 of 2138 bytes"},
+        {"", "the file ends after 0 bytes; it needs at least 66"},
+        {fresh.substr(0, 10), "the file ends after 10 bytes; it needs at least 66"},
+        {fresh.substr(0, 100),
+         "the file ends after 100 bytes; a level of this size needs at least 2138"},
+        {fresh.substr(0, 2137),
+         "the file ends after 2137 bytes; a level of this size needs at least 2138"},
         // Cut inside the first string: it and the 47 texts after it still
         // need their terminators.
-        {longText.substr(0, cutInText),
-         "the file ends after " + std::to_string(cutInText) + " of " +
-             std::to_string(cutInText + 48) + " bytes"},
-        {std::string(300, 'x'), "the file ends after 300 of 362 bytes"}, // no title end
+        {longText.substr(0, cutInText), "the file ends after " + std::to_string(cutInText) +
+                                            " bytes; it needs at least " +
+                                            std::to_string(cutInText + 48)},
+        {std::string(300, 'x'),
+         "the file ends after 300 bytes; it needs at least 362"}, // no title end
     };
     for (const auto& c : cases) {
         auto read = LevelFile::Parse(Bytes(c.bytes));
@@ -276,7 +279,7 @@ TEST(LevelFile, ShortFileSaysHowShort) {
     TempFolder folder;
     std::ofstream(folder.File("cut.gvl"), std::ios::binary) << fresh.substr(0, 100);
     EXPECT_EQ(LevelFile::Read(folder.File("cut.gvl")).failure,
-              "the file ends after 100 of 2138 bytes");
+              "the file ends after 100 bytes; a level of this size needs at least 2138");
 }
 
 TEST(LevelFileSave, FailuresLeaveTheOldFileIntactAndNoTemporaryFile) {

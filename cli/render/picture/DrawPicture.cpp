@@ -64,6 +64,11 @@ std::string FindTileMap(const PictureJob& job, std::string& tried) {
     return {};
 }
 
+// tesselc refuses a level file's size before its cells are read, by the
+// same bound.
+static_assert(kLongestPictureSide == MapPicture::kMaxSide);
+static_assert(kCellPixels == TileRow::kTileSize);
+
 // Why a picture of that size is not drawn; "" when it is.
 std::string SizeProblem(const MapPicture::Extent& size) {
     if (size.width == 0 || size.height == 0)
