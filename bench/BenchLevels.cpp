@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace BenchLevels {
 
@@ -84,6 +85,85 @@ CellLayer RaggedLayer(int width, int height, int wallPercent, std::uint8_t wall)
     if (layer.cellCount() > 0)
         layer[width / 2][height / 2] = 0;
     return layer;
+}
+
+namespace {
+
+// Where the largest region of 0 cells lies and how large it is: one pass of
+// union-find over the cells.
+WallsLayer LargestRegion(CellLayer layer) {
+    const int width = layer.width(), height = layer.height();
+    std::vector<std::uint32_t> parent(layer.cellCount());
+    auto find = [&](std::uint32_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    const std::uint8_t* cells = layer.data();
+    for (std::uint32_t i = 0; i < parent.size(); ++i) {
+        parent[i] = i;
+        if (cells[i] != 0)
+            continue;
+        const std::uint32_t y = i % std::uint32_t(height);
+        if (y > 0 && cells[i - 1] == 0)
+            parent[find(i)] = find(i - 1);
+        if (i >= std::uint32_t(height) && cells[i - std::uint32_t(height)] == 0) {
+            const std::uint32_t a = find(i), b = find(i - std::uint32_t(height));
+            if (a != b)
+                parent[a] = b;
+        }
+    }
+    std::vector<std::uint32_t> size(parent.size(), 0);
+    std::uint32_t best = 0, bestSize = 0;
+    for (std::uint32_t i = 0; i < parent.size(); ++i)
+        if (cells[i] == 0) {
+            const std::uint32_t root = find(i);
+            if (++size[root] > bestSize) {
+                bestSize = size[root];
+                best = root;
+            }
+        }
+    WallsLayer result{std::move(layer)};
+    result.column = int(best / std::uint32_t(height));
+    result.row = int(best % std::uint32_t(height));
+    result.regionCells = bestSize;
+    (void)width;
+    return result;
+}
+
+} // namespace
+
+WallsLayer WallsWithLargestRegion(int side, int wallPercent, int seed, std::uint8_t wall) {
+    CellLayer layer(side, side);
+    // splitmix64, 16 bits a cell: fast enough to make a layer per process.
+    std::uint64_t state = 0x9E3779B97F4A7C15u * std::uint64_t(seed + 1) + std::uint64_t(wallPercent);
+    auto next = [&] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    };
+    const std::uint64_t threshold = std::uint64_t(wallPercent) * 65536 / 100;
+    std::uint8_t* cells = layer.data();
+    for (std::size_t i = 0; i < layer.cellCount(); i += 4) {
+        const std::uint64_t bits = next();
+        for (std::size_t k = 0; k < 4 && i + k < layer.cellCount(); ++k)
+            cells[i + k] = (bits >> (16 * k) & 0xFFFF) < threshold ? wall : 0;
+    }
+    // The start is kept in the shared folder, so the search runs once per
+    // layer and suite run.
+    const std::filesystem::path known = Folder() / ("walls-" + std::to_string(side) + "-" +
+                                                    std::to_string(wallPercent) + "-" +
+                                                    std::to_string(seed) + ".start");
+    if (std::ifstream in(known); in) {
+        WallsLayer result{std::move(layer)};
+        if (in >> result.column >> result.row >> result.regionCells)
+            return result;
+        layer = std::move(result.layer);
+    }
+    WallsLayer result = LargestRegion(std::move(layer));
+    std::ofstream(known) << result.column << ' ' << result.row << ' ' << result.regionCells << '\n';
+    return result;
 }
 
 const std::filesystem::path& Folder() {

@@ -38,6 +38,17 @@ CellLayer SerpentineMaze(int width, int height, Corridors corridors, std::uint8_
 // fixed seed; the middle cell (width / 2, height / 2) is kept free.
 CellLayer RaggedLayer(int width, int height, int wallPercent, std::uint8_t wall);
 
+// A layer of 0 cells with wall in wallPercent of the cells at random, by
+// the given seed, and a cell of its largest region of 0 cells: the fill
+// that is hardest at that density.
+struct WallsLayer {
+    CellLayer layer;
+    int column = 0;
+    int row = 0;
+    std::size_t regionCells = 0;
+};
+WallsLayer WallsWithLargestRegion(int side, int wallPercent, int seed, std::uint8_t wall);
+
 // The folder for the benchmarks' files: $TESSEL_BENCH_DIR when set, so that
 // the processes of one suite run share their files and write each only
 // once; otherwise a folder under the system's temporary folder, made on

@@ -84,4 +84,19 @@ void FloodFillRagged(benchmark::State& state) {
 }
 BENCHMARK(FloodFillRagged)->Name("FloodFill/Ragged4096")->Unit(benchmark::kMillisecond);
 
+// Walls at random in percent of the cells, the fill in the largest region:
+// near 40% that region is huge, thin and branching.
+void FloodFillWalls(benchmark::State& state) {
+    BenchLevels::WallsLayer walls = BenchLevels::WallsWithLargestRegion(
+        kLargeSide, int(state.range(0)), int(state.range(1)), 9);
+    FillRepeatedly(state, walls.layer, walls.column, walls.row);
+    if (state.counters["cells"] != double(walls.regionCells))
+        state.SkipWithError("the fill did not cover the largest region");
+}
+BENCHMARK(FloodFillWalls)
+    ->Name("FloodFill/Walls")
+    ->ArgNames({"percent", "seed"})
+    ->ArgsProduct({benchmark::CreateDenseRange(10, 50, 2), {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

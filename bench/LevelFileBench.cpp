@@ -115,6 +115,47 @@ BENCHMARK(ReadIntoFreshBuffer)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Baseline of the loads into fresh memory: the same reads into two blocks
+// allocated for each read exactly as the loader allocates its two layers,
+// and faulted in the same way, so that both sides pay the same for fresh
+// memory, whatever the machine's memory went through before.
+void ReadIntoFreshLayers(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const std::string& path = BenchLevels::LevelFileOfSide(side);
+    const std::size_t layer = std::size_t(side) * std::size_t(side);
+    const std::size_t size = std::filesystem::file_size(path);
+    constexpr std::size_t kChunk = 512 * 1024;
+    for (auto _ : state) {
+        PageBlock background(layer);
+        PageBlock foreground(std::max(layer, size - std::min(size, layer)));
+        PageBlock::FaultInTogether({&background, &foreground});
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        bool ok = fd >= 0;
+        for (std::size_t at = 0; ok && at < size;) {
+            std::uint8_t* into = at < layer ? background.data() + at : foreground.data() + (at - layer);
+            const std::size_t room = at < layer ? layer - at : foreground.size() - (at - layer);
+            const ssize_t got = ::read(fd, into, std::min({kChunk, room, size - at}));
+            ok = got > 0;
+            at += std::size_t(std::max<ssize_t>(got, 0));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok) {
+            state.SkipWithError("cannot read the level file");
+            break;
+        }
+        benchmark::DoNotOptimize(foreground.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ReadIntoFreshLayers)
+    ->Name("Baseline/ReadFileFreshLayers")
+    ->ArgName("side")
+    ->Arg(BenchLevels::kLargeSide)
+    ->Arg(BenchLevels::kHugeSide)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Every load allocates its layers anew, and they go back to the system when
 // the level is dropped, so each iteration is a first load into fresh memory.
 void LoadLevel(benchmark::State& state) {

@@ -1,35 +1,49 @@
 #!/usr/bin/env python3
 """Turns Google Benchmark JSON output into the table of goal ratios.
 
-Each row divides the median of one benchmark by the median of its baseline
-from the same run. A row whose benchmarks are missing from the output is
+Every round of the suite runs each benchmark in a process of its own. A
+row's ratio in a round is its benchmark's time over its baseline's time
+from the same round; the table shows the median of the rounds' ratios,
+which the goal is judged on, with the smallest and the largest beside it.
+A row whose spread (largest minus smallest) exceeds a third of its median
+is flagged. A row whose benchmarks are missing from the output is
 "pending": the piece it measures has not been built in yet.
 """
 import argparse
 import json
+import re
 import statistics
 import sys
 
 # (row name, benchmark, baseline benchmark, baseline name, goal or None).
 # A benchmark given as "name#counter" is read from that counter, not timed;
-# such a row has no baseline benchmark. Medians are taken over every file
-# given, so repetitions run in separate processes count together.
+# such a row has no baseline benchmark unless its baseline is a counter too. A benchmark ending in "*" stands for
+# every benchmark whose name starts with what precedes it (the seeds of one
+# row), their times in a round taken together by their median.
 MEMSET = "memset of the same bytes"
+FRESH_READ = "512 KiB reads into two fresh blocks allocated and faulted in as the layers are"
 ROWS = [
     ("Flood fill, 4096 x 4096 open region", "FloodFill/Open/side:4096",
      "Baseline/MemsetLayer/side:4096", MEMSET, 8),
     ("Flood fill, 4096 x 4096 serpentine maze", "FloodFill/Maze4096",
      "Baseline/MemsetLayer/side:4096", MEMSET, 30),
     ("Flood fill, the maze with corridors across the columns", "FloodFill/MazeAcross4096",
-     "Baseline/MemsetLayer/side:4096", MEMSET, 25),
+     "Baseline/MemsetLayer/side:4096", MEMSET, 20),
     ("Flood fill, 4096 x 4096 ragged region (30% walls)", "FloodFill/Ragged4096",
      "Baseline/MemsetLayer/side:4096", MEMSET, 60),
+] + [
+    # The fill in the largest region of 4096 x 4096 cells with walls at
+    # random, three seeds a density.
+    (f"Fill, {percent}% walls", f"FloodFill/Walls/percent:{percent}/*",
+     "Baseline/MemsetLayer/side:4096", MEMSET, 60)
+    for percent in range(10, 51, 2)
+] + [
     ("Flood fill, 16384 x 16384 open region", "FloodFill/Open/side:16384",
      "Baseline/MemsetLayer/side:16384", MEMSET, 4),
     ("Load of a 4096 x 4096 level into fresh memory", "LevelFile/LoadFresh/side:4096",
-     "Baseline/ReadFileAligned/side:4096", "aligned 512 KiB reads into a touched buffer", 3),
+     "Baseline/ReadFileFreshLayers/side:4096", FRESH_READ, 3),
     ("Load of a 16384 x 16384 level into fresh memory", "LevelFile/LoadFresh/side:16384",
-     "Baseline/ReadFileAligned/side:16384", "aligned 512 KiB reads into a touched buffer", 3),
+     "Baseline/ReadFileFreshLayers/side:16384", FRESH_READ, 3),
     ("Reading the 16384 x 16384 file into a fresh buffer (reference)",
      "Reference/ReadFileFresh/side:16384",
      "Baseline/ReadFileAligned/side:16384", "aligned 512 KiB reads into a touched buffer", None),
@@ -38,9 +52,9 @@ ROWS = [
     ("Repaint 1920 x 1080, zoom 1, grid on", "View/Repaint1920x1080/zoom:1",
      "Baseline/FillRect1920x1080", "one fillRect of the same image", 6),
     ("Repaint 1920 x 1080, zoom 2, grid on", "View/Repaint1920x1080/zoom:2",
-     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 2.5),
     ("Repaint 1920 x 1080, zoom 3, grid on", "View/Repaint1920x1080/zoom:3",
-     "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
+     "Baseline/FillRect1920x1080", "one fillRect of the same image", 2.5),
     ("Repaint 1920 x 1080, zoom 4, grid on", "View/Repaint1920x1080/zoom:4",
      "Baseline/FillRect1920x1080", "one fillRect of the same image", 3),
     ("Repaint 1920 x 1080, zoom 1, a rectangle's preview and the dashed frame",
@@ -59,10 +73,26 @@ ROWS = [
      "Baseline/ReadLevelFile32", "reading its level file", None),
     ("tesselc validate of 1,000 small levels", "Tesselc/Validate1000",
      "Baseline/ReadLevels1000", "reading the same files", 1.5),
+    ("tesselc export -d of 1,000 small levels", "Tesselc/ExportFolder/levels:1000",
+     "Baseline/WriteSourcesAtomically/levels:1000",
+     "writing the same sources atomically (write, fsync, rename), as many threads", 1.5),
+    ("tesselc export -d of 10,000 small levels", "Tesselc/ExportFolder/levels:10000",
+     "Baseline/WriteSourcesAtomically/levels:10000",
+     "writing the same sources atomically (write, fsync, rename), as many threads", 1.5),
+    ("Processor time of export -d, 10,000 levels over 1,000", "Tesselc/ExportFolder/levels:10000#cpu",
+     "Tesselc/ExportFolder/levels:1000#cpu", "the same for 1,000 levels", 12),
+    ("tesselc info of a 4096 x 4096 level", "Tesselc/Info4096", "Baseline/LoadForInfo4096",
+     "loading the same level", 3),
     ("tesselc validate of 1,000 small levels, -j 1", "Tesselc/Validate1000OneJob",
      "Baseline/ReadLevels1000", "reading the same files", None),
     ("Validate 4096 x 4096, every cell invalid, into valid.log", "Check/ValidateInvalid4096",
      "Baseline/WriteReport4096", "writing the same report bytes through the atomic file", 1.5),
+    ("tesselc validate of that level, its error lines into a file",
+     "Tesselc/InvalidReport4096/into:file", "Baseline/DdReport4096/into:file",
+     "dd of the same bytes into a file", 1.5),
+    ("tesselc validate of that level, its error lines into a pipe",
+     "Tesselc/InvalidReport4096/into:pipe", "Baseline/DdReport4096/into:pipe",
+     "dd of the same bytes into a pipe", 1.5),
     ("Peak memory of that validation above the loaded level", "Memory/ValidatePeak4096#mib",
      None, "MiB (the figure itself)", 16),
     ("Peak memory after loading 4096 x 4096", "Memory/LoadPeak4096#ratio",
@@ -99,14 +129,17 @@ ROWS = [
 SKIPPED = {}
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+# Files named PREFIX-ROUND-INDEX.json hold one benchmark of one round.
+ROUND_FILE = re.compile(r"-(\d+)-\d+\.json$")
 
 
 def collect(paths):
-    """Per run name, the list of repetition values: times in seconds and counters."""
+    """Per run name, per round, the list of values: times in seconds and counters."""
     times, counters = {}, {}
     for path in paths:
         with open(path, encoding="utf-8") as handle:
             data = json.load(handle)
+        named_round = ROUND_FILE.search(path)
         for entry in data.get("benchmarks", []):
             if entry.get("error_occurred"):
                 SKIPPED.setdefault(entry["run_name"].split("/real_time")[0].split("/manual_time")[0],
@@ -119,29 +152,53 @@ def collect(paths):
                 if name.endswith(suffix):
                     name = name[: -len(suffix)]
             name = name.split("/iterations:")[0]
+            # Repetitions inside one file (the start-up group) are its rounds.
+            if named_round:
+                round_key = int(named_round.group(1))
+            else:
+                round_key = 1 + int(entry.get("repetition_index", 0))
             seconds = entry["real_time"] * UNIT_SECONDS[entry.get("time_unit", "ns")]
-            times.setdefault(name, []).append(seconds)
+            times.setdefault(name, {}).setdefault(round_key, []).append(seconds)
             for key, value in entry.items():
-                if key in ("ratio", "mib") or key.endswith("_bytes"):
-                    counters.setdefault(name + "#" + key, []).append(value)
+                if key in ("ratio", "mib", "cpu") or key.endswith("_bytes"):
+                    counters.setdefault(name + "#" + key, {}).setdefault(round_key, []).append(value)
     return times, counters
 
 
-def median(values):
-    return statistics.median(values) if values else None
+def by_round(values, bench):
+    """Per round, the median of the values of bench (or of its pattern)."""
+    if bench.endswith("*"):
+        pooled = {}
+        for name, rounds in values.items():
+            if name.startswith(bench[:-1]):
+                for round_key, found in rounds.items():
+                    pooled.setdefault(round_key, []).extend(found)
+        rounds = pooled
+    else:
+        rounds = values.get(bench, {})
+    return {key: statistics.median(found) for key, found in rounds.items() if found}
 
 
 def rows(times, counters):
     result = []
     for name, bench, baseline, baseline_name, goal in ROWS:
-        if "#" in bench:
-            ratio = median(counters.get(bench, []))
+        if "#" in bench and baseline and "#" in baseline:
+            ours, base = by_round(counters, bench), by_round(counters, baseline)
+            ratios = [ours[key] / base[key] for key in ours if base.get(key)]
+        elif "#" in bench:
+            ratios = list(by_round(counters, bench).values())
         else:
-            ours, base = median(times.get(bench, [])), median(times.get(baseline, []))
-            ratio = ours / base if ours is not None and base else None
-        skipped = next((SKIPPED[b] for b in (bench, baseline) if b in SKIPPED), None)
-        result.append({"name": name, "baseline": baseline_name, "ratio": ratio, "goal": goal,
-                       "skipped": skipped if ratio is None else None})
+            ours, base = by_round(times, bench), by_round(times, baseline)
+            ratios = [ours[key] / base[key] for key in ours if base.get(key)]
+        row = {"name": name, "baseline": baseline_name, "goal": goal, "rounds": len(ratios),
+               "ratio": None, "min": None, "max": None, "spread": False, "skipped": None}
+        if ratios:
+            row["ratio"] = statistics.median(ratios)
+            row["min"], row["max"] = min(ratios), max(ratios)
+            row["spread"] = row["max"] - row["min"] > row["ratio"] / 3
+        else:
+            row["skipped"] = next((SKIPPED[b] for b in (bench, baseline) if b in SKIPPED), None)
+        result.append(row)
     return result
 
 
@@ -162,15 +219,18 @@ def format_ratio(ratio):
 
 
 def print_table(table, footnote):
-    header = ["benchmark", "baseline", "ratio", "goal", "met"]
+    header = ["benchmark", "baseline", "median", "min", "max", "goal", "met", "spread"]
     lines = [header]
     for row in table:
         lines.append([
             row["name"],
             row["baseline"],
             format_ratio(row["ratio"]),
+            format_ratio(row["min"]) if row["min"] is not None else "",
+            format_ratio(row["max"]) if row["max"] is not None else "",
             "report" if row["goal"] is None else f"<= {row['goal']:g}",
             verdict(row),
+            "wide" if row["spread"] else "",
         ])
     widths = [max(len(line[i]) for line in lines) for i in range(len(header))]
     for index, line in enumerate(lines):
@@ -191,8 +251,8 @@ def main():
 
     table = rows(*collect(args.outputs))
     if args.json:
-        json.dump([{key: row[key] for key in ("name", "ratio", "goal")} for row in table],
-                  sys.stdout, indent=2)
+        keys = ("name", "ratio", "min", "max", "goal", "rounds", "spread", "skipped")
+        json.dump([{key: row[key] for key in keys} for row in table], sys.stdout, indent=2)
         print()
     else:
         print_table(table, args.footnote)

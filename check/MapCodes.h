@@ -61,9 +61,33 @@ struct StartTable {
 // Kind code of a background tile (tiles 0..6), or -1 for any other tile.
 int BackgroundKind(std::uint8_t tile);
 
+// What a background tile and a foreground element make of a cell on their
+// own: its map code (or kInvalidCell), and for a player or bot start the
+// element, whose slot in a StartTable decides whether the cell is valid.
+struct CellClass {
+    std::int16_t code = kInvalidCell;
+    std::uint8_t start = 0; // the start's element, 0 for any other cell
+};
+
+// The classes of all 256 x 256 pairs, at index tile * 256 + element.
+extern const std::array<CellClass, 65536> kCellClasses;
+
+// A start cell of class c at (x, y): takes its slot of the table and
+// returns c's code, or kInvalidCell when the slot is taken or full.
+int TakeStart(const CellClass& c, int x, int y, StartTable& table);
+
 // Map code of cell (x, y), which must lie inside the level, or kInvalidCell.
 // May take a player or bot slot of the table; never changes the level.
-int ClassifyCell(const LevelData& level, int x, int y, StartTable& table);
+inline int ClassifyCell(const LevelData& level, int x, int y, StartTable& table) {
+    const CellClass& c = kCellClasses[std::size_t(level.background[x][y]) << 8 |
+                                      std::size_t(level.foreground[x][y])];
+    return c.start == 0 ? c.code : TakeStart(c, x, y, table);
+}
+
+// The table a classification pass would leave, without the codes: resets
+// it and takes the starts in the pass's order, looking only at the cells
+// whose element can be a start, and stops once every slot is taken.
+void FindStarts(const LevelData& level, StartTable& table);
 
 // Writes the source text of a map code ("MapElem::DOOR | 12") into text.
 // False for a code that is not valid; text is then unusable.

@@ -13,8 +13,9 @@ Console::Console(std::istream& input, std::ostream& output, std::ostream& errors
     : in(input), out(output), err(errors), outIsTerminal(outputIsTerminal),
       errIsTerminal(errorsIsTerminal) {}
 
-// Each message goes out in one write, so that the lines of tesselc runs
-// sharing one standard error (make -j) do not mix within a line.
+// Each message goes out at once, in one write of whole lines with what
+// waited before it, so that the lines of tesselc runs sharing one standard
+// error (make -j) do not mix within a line.
 void Console::Message(std::string_view message) {
     std::string line = "tesselc: ";
     line += DisplayText::MessageLine(message, errIsTerminal);
@@ -35,6 +36,7 @@ void Console::Usage(std::string_view message, std::string_view command) {
 }
 
 bool Console::FinishOutput() {
+    err.flush();
     out.flush();
     if (out.good())
         return true;

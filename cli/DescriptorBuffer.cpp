@@ -1,7 +1,20 @@
 #include "DescriptorBuffer.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
+
+namespace {
+
+// What a pipe may hold once output is long: 1 MiB, the most an unprivileged
+// process may ask for by default.
+constexpr int kPipeSize = 1024 * 1024;
+// Blocks that may wait for the writer: 512 KiB.
+constexpr std::size_t kQueuedBlocks = 8;
+
+} // namespace
 
 DescriptorBuffer::DescriptorBuffer(int descriptor, std::size_t size)
     : fd(descriptor), buffer(size) {
@@ -10,31 +23,144 @@ DescriptorBuffer::DescriptorBuffer(int descriptor, std::size_t size)
 
 DescriptorBuffer::~DescriptorBuffer() {
     Drain();
+    if (writer.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        writer.join();
+    }
+}
+
+int DescriptorBuffer::error() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return failure;
 }
 
 bool DescriptorBuffer::WriteOut(const char* bytes, std::size_t count) {
-    while (count > 0 && failure == 0) {
+    int error = 0;
+    while (count > 0) {
         const ssize_t written = ::write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            failure = written < 0 ? errno : EIO;
+            error = written < 0 ? errno : EIO;
             break;
         }
         bytes += written;
         count -= std::size_t(written);
     }
+    std::lock_guard<std::mutex> guard(lock);
+    if (failure == 0)
+        failure = error;
     return failure == 0;
 }
 
+void DescriptorBuffer::WaitForWriter(std::unique_lock<std::mutex>& guard) {
+    fillerWaits = true;
+    changed.wait(guard, [this] { return queued.empty() && !writerBusy; });
+    fillerWaits = false;
+}
+
+void DescriptorBuffer::WriterLoop() {
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        changed.wait(guard, [this] { return !queued.empty() || stopping; });
+        if (queued.empty())
+            return;
+        Block block = std::move(queued.front());
+        queued.pop_front();
+        writerBusy = true;
+        const bool failed = failure != 0;
+        guard.unlock();
+        if (!failed)
+            WriteOut(block.bytes.data(), block.count);
+        guard.lock();
+        spare.push_back(std::move(block.bytes));
+        writerBusy = false;
+        // Only a waiting filler needs waking; most blocks find it busy.
+        if (fillerWaits)
+            changed.notify_all();
+    }
+}
+
+void DescriptorBuffer::HandOn(std::size_t count, std::size_t rest) {
+    if (!writer.joinable() && !noThread) {
+        // A long output into a pipe: room for a few blocks in the pipe, so
+        // that writer and reader do not take turns a block at a time. Only
+        // a pipe answers; where the size cannot grow, it stays.
+        const int pipeSize = ::fcntl(fd, F_GETPIPE_SZ);
+        if (pipeSize > 0 && pipeSize < kPipeSize)
+            (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+        try {
+            writer = std::thread([this] { WriterLoop(); });
+        } catch (const std::exception&) {
+            noThread = true; // no thread for it: write here
+        }
+    }
+    std::vector<char> next;
+    if (!noThread) {
+        std::unique_lock<std::mutex> guard(lock);
+        fillerWaits = true;
+        changed.wait(guard, [this] { return queued.size() < kQueuedBlocks; });
+        fillerWaits = false;
+        if (!spare.empty()) {
+            next = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    if (!noThread && next.empty()) {
+        try {
+            next.resize(buffer.size());
+        } catch (const std::bad_alloc&) {
+            next.clear(); // no memory for another block: write here
+        }
+    }
+    if (next.empty()) {
+        WriteOut(buffer.data(), count);
+        std::memmove(buffer.data(), buffer.data() + count, rest);
+        return;
+    }
+    std::memcpy(next.data(), buffer.data() + count, rest);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        // The writer sleeps only with nothing queued.
+        wake = queued.empty() && !writerBusy;
+        queued.push_back(Block{std::move(buffer), count});
+    }
+    buffer = std::move(next);
+    if (wake)
+        changed.notify_all();
+}
+
 bool DescriptorBuffer::Drain() {
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        WaitForWriter(guard);
+    }
     const std::size_t pending = std::size_t(pptr() - pbase());
     setp(buffer.data(), buffer.data() + buffer.size());
     return WriteOut(buffer.data(), pending);
 }
 
+bool DescriptorBuffer::MakeRoom() {
+    const std::size_t pending = std::size_t(pptr() - pbase());
+    const void* lastEnd = ::memrchr(buffer.data(), '\n', pending);
+    // With no line end at all, one line longer than the buffer goes in pieces.
+    const std::size_t whole =
+        lastEnd == nullptr ? pending
+                           : std::size_t(static_cast<const char*>(lastEnd) - buffer.data()) + 1;
+    const std::size_t rest = pending - whole;
+    HandOn(whole, rest);
+    setp(buffer.data(), buffer.data() + buffer.size());
+    pbump(int(rest));
+    return error() == 0;
+}
+
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
-    if (!Drain())
+    if (!MakeRoom())
         return traits_type::eof();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(c);
@@ -44,16 +170,19 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
 }
 
 std::streamsize DescriptorBuffer::xsputn(const char* bytes, std::streamsize count) {
-    const std::size_t size = std::size_t(count);
-    if (size <= std::size_t(epptr() - pptr())) {
-        traits_type::copy(pptr(), bytes, size);
-        pbump(int(count));
-        return count;
+    // Everything goes through the buffer, so that every write ends at a line
+    // end whatever the pieces the text comes in.
+    std::size_t left = std::size_t(count);
+    while (left > 0) {
+        if (pptr() == epptr() && !MakeRoom())
+            return count - std::streamsize(left);
+        const std::size_t room = std::size_t(epptr() - pptr());
+        const std::size_t piece = left < room ? left : room;
+        traits_type::copy(pptr(), bytes, piece);
+        pbump(int(piece));
+        bytes += piece;
+        left -= piece;
     }
-    // Larger than the room left: write what is buffered, then the bytes
-    // themselves, without copying them through the buffer.
-    if (!Drain() || !WriteOut(bytes, size))
-        return 0;
     return count;
 }
 

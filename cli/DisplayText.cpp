@@ -115,6 +115,15 @@ std::string MessageLine(std::string_view line, bool toTerminal) {
     return out;
 }
 
+bool IsPlainLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    for (const char byte : line)
+        if (static_cast<unsigned char>(byte) < 0x20 || static_cast<unsigned char>(byte) >= 0x7f)
+            return false;
+    return true;
+}
+
 std::string Quoted(std::string_view windows1252) {
     std::string out = "\"";
     for (const char byte : windows1252) {

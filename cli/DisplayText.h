@@ -32,6 +32,9 @@ std::string BytesForTerminal(std::string_view windows1252, bool keepLayout = fal
 // on a terminal escaped as above; elsewhere only its control characters
 // are, so that a file name holding a line feed cannot split the message.
 std::string MessageLine(std::string_view line, bool toTerminal);
+// Whether MessageLine would give line back as it is: printable ASCII only,
+// but for a final line feed.
+bool IsPlainLine(std::string_view line);
 
 // A level text in double quotes on one line, as UTF-8: quotes, backslashes
 // and control characters escaped (\", \\, \r, \n, \t, \u00XX).

@@ -78,10 +78,10 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         targets.push_back((fs::path(folder) / SourceNameFor(inputs.Path(i))).string());
         names.push_back(inputs.Name(i));
-        if (std::string refused = inputs.OverwriteProblem(targets.back()); !refused.empty()) {
-            console.Message(refused);
-            return kFailure;
-        }
+    }
+    if (std::string refused = inputs.OverwriteProblem(targets, jobs); !refused.empty()) {
+        console.Message(refused);
+        return kFailure;
     }
     const std::vector<std::string> clashes = NameClashes(inputs);
 

@@ -4,10 +4,15 @@
 #include "level/LevelFile.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <atomic>
 #include <istream>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +81,53 @@ std::string Disagreement(const std::string& path, LevelIo::Format byName, LevelI
     return path + ": --to " + FormName(to) + " does not match the file's extension";
 }
 
+// A file as the system knows it, whatever path or link leads there.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+};
+
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const {
+        return std::hash<std::uint64_t>{}(std::uint64_t(id.inode) * 0x9E3779B97F4A7C15u ^
+                                          std::uint64_t(id.device));
+    }
+};
+
+// The file path leads to, links followed; none for "-" and for a path that
+// cannot be looked up (it does not exist, or a folder on the way is closed).
+std::optional<FileId> IdOf(const std::string& path) {
+    struct stat info;
+    if (path == LevelInputs::kStandardInput || ::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+// The files of paths, looked up on up to `jobs` threads, this one among them.
+std::vector<std::optional<FileId>> IdsOf(const std::vector<std::string>& paths, unsigned jobs) {
+    std::vector<std::optional<FileId>> ids(paths.size());
+    constexpr std::size_t kShare = 64;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t at; (at = next.fetch_add(kShare)) < paths.size();)
+            for (std::size_t i = at; i < std::min(paths.size(), at + kShare); ++i)
+                ids[i] = IdOf(paths[i]);
+    };
+    std::vector<std::thread> threads;
+    const std::size_t wanted = std::min<std::size_t>(jobs, (paths.size() + kShare - 1) / kShare);
+    try {
+        for (std::size_t t = 1; t < wanted; ++t)
+            threads.emplace_back(work);
+    } catch (const std::exception&) {
+        // No room for another thread: fewer threads, the same result.
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return ids;
+}
+
 } // namespace
 
 LevelInputs::LevelInputs(std::vector<std::string> levelPaths, LevelIo::Format fromOption)
@@ -92,12 +144,26 @@ std::string LevelInputs::Name(std::size_t i) const {
 }
 
 std::string LevelInputs::OverwriteProblem(const std::string& output) const {
-    if (output == kStandardInput)
+    return OverwriteProblem(std::vector<std::string>{output}, 1);
+}
+
+std::string LevelInputs::OverwriteProblem(const std::vector<std::string>& outputs,
+                                          unsigned jobs) const {
+    const std::vector<std::optional<FileId>> inputIds = IdsOf(paths, jobs);
+    std::unordered_map<FileId, std::size_t, FileIdHash> inputOf;
+    inputOf.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (inputIds[i])
+            inputOf.emplace(*inputIds[i], i); // the first input of each file
+    if (inputOf.empty())
         return {};
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        if (path != kStandardInput && std::filesystem::equivalent(output, path, ec))
-            return output + ": is the same file as the level " + path + "; nothing was written";
+    const std::vector<std::optional<FileId>> outputIds = IdsOf(outputs, jobs);
+    for (std::size_t o = 0; o < outputs.size(); ++o) {
+        if (!outputIds[o])
+            continue;
+        if (auto input = inputOf.find(*outputIds[o]); input != inputOf.end())
+            return outputs[o] + ": is the same file as the level " + paths[input->second] +
+                   "; nothing was written";
     }
     return {};
 }

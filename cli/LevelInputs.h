@@ -29,6 +29,11 @@ public:
     // inputs, whatever the spelling or links in between. "" when it is not;
     // "-" and a path that does not exist never are.
     std::string OverwriteProblem(const std::string& output) const;
+    // The same for many outputs at once, the first of them in their order
+    // that is an input: one stat per input and per output, shared out over
+    // up to `jobs` threads, and a lookup of each output's file in a set of
+    // the inputs' files.
+    std::string OverwriteProblem(const std::vector<std::string>& outputs, unsigned jobs) const;
 
     // Reads level i; standard input from in.
     LevelIo::LoadResult Load(std::size_t i, std::istream& in) const;

@@ -30,7 +30,7 @@ std::string SlotList(const std::vector<int>& slots, int firstNumber) {
 
 StartTable StartsOf(const LevelData& level) {
     StartTable table;
-    ClassifyPass(level, table, [](int, int, int) {});
+    FindStarts(level, table);
     return table;
 }
 

@@ -14,6 +14,8 @@ namespace {
 // turn; each kept piece also counts for its bookkeeping.
 constexpr std::size_t kKeptLimit = 8 * 1024 * 1024;
 constexpr std::size_t kRecordCost = 64;
+// Kept pieces of one stream are joined up to this size.
+constexpr std::size_t kKeptPiece = 64 * 1024;
 
 } // namespace
 
@@ -45,16 +47,16 @@ OrderedJobs::~OrderedJobs() = default;
 
 void OrderedJobs::Deliver(Stream stream, std::string_view text) try {
     switch (stream) {
+    // Straight to the stream buffers, a line at a time: a failed write is
+    // kept by the buffer and shows at the next flush.
     case Stream::Out:
-        out.write(text.data(), std::streamsize(text.size()));
+        out.rdbuf()->sputn(text.data(), std::streamsize(text.size()));
         break;
-    case Stream::Err: {
-        // One write a line: see Console::Message.
-        const std::string line = DisplayText::MessageLine(text, errIsTerminal);
-        err.write(line.data(), std::streamsize(line.size()));
-        err.flush();
+    case Stream::Err:
+        // Standard error is written in blocks of whole lines and flushed at
+        // the end of every job (see Finish); Write has escaped the lines.
+        err.rdbuf()->sputn(text.data(), std::streamsize(text.size()));
         break;
-    }
     case Stream::Log:
         if (log)
             log->Line(ValidationLine{text});
@@ -63,6 +65,11 @@ void OrderedJobs::Deliver(Stream stream, std::string_view text) try {
 } catch (const std::bad_alloc&) {
     // Passing the turn on must not throw; the loss fails the run instead.
     outputLost = true;
+}
+
+void OrderedJobs::FlushStreams() {
+    out.flush();
+    err.flush();
 }
 
 void OrderedJobs::DeliverKept(Slot& slot) {
@@ -77,17 +84,40 @@ void OrderedJobs::DeliverKept(Slot& slot) {
 }
 
 void OrderedJobs::Write(std::size_t index, Stream stream, std::string_view text) {
+    // A piece for standard error is one line, escaped here while it is
+    // still alone (see Console::Message); a line with nothing to escape, as
+    // nearly every report line is, goes as it is.
+    std::string shown;
+    if (stream == Stream::Err && !DisplayText::IsPlainLine(text)) {
+        shown = DisplayText::MessageLine(text, errIsTerminal);
+        text = shown;
+    }
+    // The job whose turn it is, with its kept output delivered, is the only
+    // one that writes to the streams until it finishes: no lock a line.
+    if (streaming.load(std::memory_order_acquire) == index) {
+        Deliver(stream, text);
+        return;
+    }
     std::unique_lock<std::mutex> guard(lock);
     Slot& slot = *slots[index];
     const std::size_t cost = text.size() + kRecordCost;
     turn.wait(guard, [&] { return index == current || keptBytes + cost <= kKeptLimit; });
     if (index != current) {
-        slot.kept.push_back(Record{stream, std::string(text)});
-        keptBytes += cost;
+        // Pieces of one stream in a row are kept together, up to a block;
+        // log lines stay apart, each is a line of its own.
+        if (stream != Stream::Log && !slot.kept.empty() && slot.kept.back().stream == stream &&
+            slot.kept.back().text.size() + text.size() <= kKeptPiece) {
+            slot.kept.back().text += text;
+            keptBytes += text.size();
+        } else {
+            slot.kept.push_back(Record{stream, std::string(text)});
+            keptBytes += cost;
+        }
         return;
     }
     DeliverKept(slot);
     Deliver(stream, text);
+    streaming.store(index, std::memory_order_release);
 }
 
 void OrderedJobs::Finish(std::size_t index) {
@@ -98,9 +128,13 @@ void OrderedJobs::Finish(std::size_t index) {
     // delivered, and writes straight through from then on.
     while (current < slots.size() && slots[current]->finished) {
         DeliverKept(*slots[current]);
+        // A finished job's output is out before the next one's starts.
+        FlushStreams();
         ++current;
-        if (current < slots.size())
+        if (current < slots.size()) {
             DeliverKept(*slots[current]);
+            streaming.store(current, std::memory_order_release);
+        }
     }
     turn.notify_all();
 }
@@ -130,6 +164,7 @@ int OrderedJobs::Run(const std::vector<std::string>& names, unsigned workers, co
     for (std::size_t i = 0; i < names.size(); ++i)
         slots.push_back(std::make_unique<Slot>(*this, i));
     current = 0;
+    streaming.store(names.empty() ? SIZE_MAX : 0, std::memory_order_release);
     keptBytes = 0;
     outputLost = false;
 

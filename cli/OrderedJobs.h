@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -61,6 +63,7 @@ private:
     // The calls below expect the lock to be held.
     void Deliver(Stream stream, std::string_view text);
     void DeliverKept(Slot& slot);
+    void FlushStreams();
 
     std::ostream& out;
     std::ostream& err;
@@ -71,6 +74,9 @@ private:
     std::condition_variable turn;
     std::vector<std::unique_ptr<Slot>> slots;
     std::size_t current = 0; // the job whose turn it is
+    // current once its kept output is delivered: that job writes without
+    // the lock. SIZE_MAX while none does.
+    std::atomic<std::size_t> streaming{SIZE_MAX};
     std::size_t keptBytes = 0;
-    bool outputLost = false;
+    std::atomic<bool> outputLost{false};
 };

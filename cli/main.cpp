@@ -15,7 +15,11 @@ int main(int argc, char** argv) {
     DescriptorBuffer standardOutput(STDOUT_FILENO);
     std::ostream out(&standardOutput);
     DisplayText::SetTerminalUtf8(DisplayText::EnvironmentIsUtf8());
-    Console console(std::cin, out, std::cerr, ::isatty(STDOUT_FILENO) == 1,
+    // Diagnostics too go out in blocks of whole lines, flushed after every
+    // message of tesselc's own and at the end of every level.
+    DescriptorBuffer standardError(STDERR_FILENO);
+    std::ostream err(&standardError);
+    Console console(std::cin, out, err, ::isatty(STDOUT_FILENO) == 1,
                     ::isatty(STDERR_FILENO) == 1);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     Tesselc::Commands commands = Tesselc::CoreCommands();

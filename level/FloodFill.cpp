@@ -21,6 +21,15 @@ int WordsFor(int bits) {
     return (bits + 63) / 64;
 }
 
+// The set bits of a word, without the library call that std::popcount
+// becomes where the processor's instruction is not assumed.
+inline int CountBits(Word x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((x * 0x0101010101010101u) >> 56);
+}
+
 // Bits of the count (at most 64) cells from cells on that hold value.
 Word EqualBits(const std::uint8_t* cells, int count, std::uint8_t value) {
     Word bits = 0;
@@ -83,15 +92,24 @@ bool ColumnAllEqual(const CellLayer& layer, int x, std::uint8_t value) {
     return true;
 }
 
+// One step of the transpose below: swaps the J x J blocks that mask M
+// selects, with both as constants so that the shifts are immediate.
+template <int J, Word M> void TransposeStep(Word a[64]) {
+    for (int k = 0; k < 64; k = ((k | J) + 1) & ~J) {
+        const Word t = (a[k] ^ (a[k | J] << J)) & M;
+        a[k] ^= t;
+        a[k | J] ^= t >> J;
+    }
+}
+
 // Transposes a 64 x 64 bit block: bit j of a[i] moves to bit i of a[j].
 void Transpose64(Word a[64]) {
-    Word m = 0xFFFFFFFF00000000u;
-    for (int j = 32; j != 0; j >>= 1, m ^= m >> j)
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const Word t = (a[k] ^ (a[k | j] << j)) & m;
-            a[k] ^= t;
-            a[k | j] ^= t >> j;
-        }
+    TransposeStep<32, 0xFFFFFFFF00000000u>(a);
+    TransposeStep<16, 0xFFFF0000FFFF0000u>(a);
+    TransposeStep<8, 0xFF00FF00FF00FF00u>(a);
+    TransposeStep<4, 0xF0F0F0F0F0F0F0F0u>(a);
+    TransposeStep<2, 0xCCCCCCCCCCCCCCCCu>(a);
+    TransposeStep<1, 0xAAAAAAAAAAAAAAAAu>(a);
 }
 
 // For every byte value, eight bytes of 0xFF where its bits are set.
@@ -155,7 +173,7 @@ public:
             spanEnd = cells + count;
             return;
         }
-        filled += std::size_t(std::popcount(bits));
+        filled += std::size_t(CountBits(bits));
         if (count < 64) {
             for (; bits != 0; bits &= bits - 1)
                 cells[std::countr_zero(bits)] = tile;
@@ -219,7 +237,7 @@ bool RowsRunLonger(const CellLayer& layer, std::uint8_t value) {
 }
 
 // Writes the tile into the region's cells, columns first .. last, whose
-// bits column(x) gives, and hands back the count.
+// bits column(x, bits) gives, and hands back the count.
 template <typename Column>
 std::size_t WriteRegion(CellLayer& layer, std::uint8_t tile, CellBitmap* changed,
                         Column column, int first, int last) {
@@ -227,8 +245,9 @@ std::size_t WriteRegion(CellLayer& layer, std::uint8_t tile, CellBitmap* changed
     if (changed)
         *changed = CellBitmap(first, last - first + 1, layer.height());
     RegionWriter writer(layer, tile, changed);
+    std::vector<Word> bits(static_cast<std::size_t>(words));
     for (int x = first; x <= last; ++x)
-        writer.PutColumn(x, column(x), words);
+        writer.PutColumn(x, column(x, bits.data()), words);
     return writer.Filled();
 }
 
@@ -254,13 +273,18 @@ std::size_t FillByColumns(CellLayer& layer, int column, int row, std::uint8_t va
     sweep.Run(column, row);
     maskBlock.Release();
     return WriteRegion(
-        layer, tile, changed, [&](int x) { return sweep.Reached(x); }, sweep.FirstColumn(),
-        sweep.LastColumn());
+        layer, tile, changed,
+        [&](int x, Word* bits) {
+            sweep.ReachedColumn(x, bits);
+            return static_cast<const Word*>(bits);
+        },
+        sweep.FirstColumn(), sweep.LastColumn());
 }
 
-// Turns a bitmap of columns bit columns of rows bits into one of rows bit
-// columns of columns bits, 64 x 64 bits at a time.
-void TransposeBitmap(const Word* from, int columns, int rows, Word* to) {
+// Turns bits laid out column after column (columns columns of rows bits)
+// into the sweep's layout of their transpose: rows columns of columns bits,
+// word w of column y at w * rows + y. 64 x 64 bits at a time.
+void TransposeToSweep(const Word* from, int columns, int rows, Word* to) {
     const int fromWords = WordsFor(rows);
     const int toWords = WordsFor(columns);
     Word block[64];
@@ -273,7 +297,26 @@ void TransposeBitmap(const Word* from, int columns, int rows, Word* to) {
                                      : 0;
             Transpose64(block);
             for (int j = 0; j < std::min(64, rows - 64 * by); ++j)
-                to[std::size_t(64 * by + j) * std::size_t(toWords) + std::size_t(bx)] = block[j];
+                to[std::size_t(bx) * std::size_t(rows) + std::size_t(64 * by + j)] = block[j];
+        }
+}
+
+// The way back: bits in the sweep's layout of rows columns of columns bits
+// into columns columns of rows bits, column after column.
+void TransposeFromSweep(const Word* from, int columns, int rows, Word* to) {
+    const int fromWords = WordsFor(columns);
+    const int toWords = WordsFor(rows);
+    Word block[64];
+    for (int bx = 0; bx < fromWords; ++bx)
+        for (int by = 0; by < toWords; ++by) {
+            const int count = std::min(64, rows - 64 * by);
+            for (int j = 0; j < 64; ++j)
+                block[j] = j < count ? from[std::size_t(bx) * std::size_t(rows) +
+                                            std::size_t(64 * by + j)]
+                                     : 0;
+            Transpose64(block);
+            for (int i = 0; i < std::min(64, columns - 64 * bx); ++i)
+                to[std::size_t(64 * bx + i) * std::size_t(toWords) + std::size_t(by)] = block[i];
         }
 }
 
@@ -293,7 +336,7 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
     for (int x = 0; x < width; ++x)
         ColumnBits(layer, x, value, columnMask.as<Word>() + std::size_t(x) * std::size_t(WordsFor(height)));
     PageBlock rowMask(rowWords * sizeof(Word));
-    TransposeBitmap(columnMask.as<Word>(), width, height, rowMask.as<Word>());
+    TransposeToSweep(columnMask.as<Word>(), width, height, rowMask.as<Word>());
     columnMask.Release();
 
     PageBlock rowReached(rowWords * sizeof(Word));
@@ -302,7 +345,7 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
     rowMask.Release();
 
     PageBlock columnReached(columnWords * sizeof(Word));
-    TransposeBitmap(rowReached.as<Word>(), height, width, columnReached.as<Word>());
+    TransposeFromSweep(rowReached.as<Word>(), width, height, columnReached.as<Word>());
     rowReached.Release();
 
     const Word* reached = columnReached.as<Word>();
@@ -317,8 +360,8 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
     while (!touched(last))
         --last;
     return WriteRegion(
-        layer, tile, changed, [&](int x) { return reached + std::size_t(x) * perColumn; }, first,
-        last);
+        layer, tile, changed,
+        [&](int x, Word*) { return reached + std::size_t(x) * perColumn; }, first, last);
 }
 
 } // namespace

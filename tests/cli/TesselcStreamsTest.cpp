@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using CliSupport::RunOptions;
@@ -191,6 +193,77 @@ TEST_F(TesselcStreams, AnOutputThatIsAnInputIsRefused) {
     RunResult log = Run({"validate", "valid.log"});
     EXPECT_EQ(log.status, 2);
     EXPECT_EQ(ReadAll(folder / "valid.log"), file);
+}
+
+// export -d of many levels on several threads: an output that is one of
+// the inputs, reached through a symbolic link, a hard link or a folder
+// named by two paths, is found wherever it lies among them, and nothing at
+// all is written.
+TEST_F(TesselcStreams, ExportToAFolderRefusesAnOutputThatIsAnyOfManyInputs) {
+    constexpr int kLevels = 300;
+    fs::create_directory(folder / "levels");
+    std::vector<std::string> inputs;
+    for (int i = 0; i < kLevels; ++i) {
+        inputs.push_back("levels/l" + std::to_string(i) + ".gvl");
+        WriteAll(folder / inputs.back(), file);
+    }
+    WriteAll(folder / "levels" / "lvl.cpp", file); // a level whose export has its own name
+    fs::create_directory(folder / "src");
+    fs::create_directory_symlink("levels", folder / "alias");
+    const auto entries = [&](const char* sub) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder / sub))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> levelsBefore = entries("levels");
+
+    const struct {
+        const char* how;
+        std::string folderOption;
+        std::vector<std::string> extra; // inputs after the 300
+        std::string output;
+        std::string input;
+    } cases[] = {
+        {"symbolic link", "src", {}, "src/l250.cpp", "levels/l250.gvl"},
+        {"hard link", "src", {}, "src/l77.cpp", "levels/l3.gvl"},
+        {"folder by two paths", "alias", {"levels/lvl.cpp"}, "alias/lvl.cpp", "levels/lvl.cpp"},
+        {"folder by two paths", "levels/../src/../levels", {"levels/lvl.cpp"},
+         "levels/../src/../levels/lvl.cpp", "levels/lvl.cpp"},
+    };
+    for (const std::string jobs : {"1", "8"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.how) + ", -j " + jobs);
+            for (const auto& entry : fs::directory_iterator(folder / "src"))
+                fs::remove(entry.path());
+            if (std::string(c.how) == "symbolic link")
+                fs::create_symlink("../levels/l250.gvl", folder / "src" / "l250.cpp");
+            if (std::string(c.how) == "hard link")
+                fs::create_hard_link(folder / "levels" / "l3.gvl", folder / "src" / "l77.cpp");
+            const std::vector<std::string> srcBefore = entries("src");
+            std::vector<std::string> arguments = {"export", "-j", jobs, "-d", c.folderOption};
+            arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+            arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+            RunResult r = Run(arguments);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "tesselc: " + c.output + ": is the same file as the level " +
+                                 c.input + "; nothing was written\n");
+            EXPECT_EQ(entries("src"), srcBefore);
+            EXPECT_EQ(entries("levels"), levelsBefore);
+            EXPECT_EQ(ReadAll(folder / "levels" / "l250.gvl"), file);
+            EXPECT_EQ(ReadAll(folder / "levels" / "l3.gvl"), file);
+            EXPECT_EQ(ReadAll(folder / "levels" / "lvl.cpp"), file);
+        }
+
+    // Without such an output every level is exported.
+    for (const auto& entry : fs::directory_iterator(folder / "src"))
+        fs::remove(entry.path());
+    std::vector<std::string> arguments = {"export", "-j", "8", "-d", "src"};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    RunResult r = Run(arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(entries("src").size(), std::size_t(kLevels));
 }
 
 // A stream that never ends and never holds a level: the read stops at the

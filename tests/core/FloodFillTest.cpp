@@ -352,3 +352,36 @@ TEST(FloodFill, ChangedCellsCoverOnlyTheTouchedColumns) {
     EXPECT_TRUE(changed.empty());
     EXPECT_EQ(changed.Count(), 0u);
 }
+
+// Near 40% walls the region is huge, thin and branching: it leaves and
+// enters the fill's tiles of 64 columns again and again, on both ways the
+// fill can take (along the columns, and across them on a transposed copy).
+TEST(FloodFill, MatchesTheDefinitionWhereRegionsAreMostTangled) {
+    std::mt19937 random(2611);
+    const std::pair<int, int> sizes[] = {{700, 333}, {129, 1000}, {1000, 70}};
+    for (const auto& [width, height] : sizes)
+        for (const unsigned percent : {36u, 40u, 44u}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", " +
+                         std::to_string(percent) + "% walls");
+            CellLayer layer = Ragged(width, height, percent, false, random);
+            for (int start = 0; start < 4; ++start) {
+                int column = 0, row = 0;
+                do {
+                    column = int(random() % unsigned(width));
+                    row = int(random() % unsigned(height));
+                } while (layer[column][row] != 0);
+                const CellLayer before = layer;
+                CellLayer expected = layer;
+                const auto tile = std::uint8_t(2 + start % 2);
+                ReferenceFill(expected, column, row, tile);
+                CellBitmap changed;
+                const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
+                ASSERT_EQ(layer, expected);
+                ASSERT_EQ(count, ChangedCells(before, expected));
+                ASSERT_EQ(changed.Count(), count);
+                // Filled back, the region is open again for the next start.
+                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), count);
+                ASSERT_EQ(layer, before);
+            }
+        }
+}

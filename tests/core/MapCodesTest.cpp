@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -193,4 +194,116 @@ TEST(MapCodes, MapCodeTexts) {
     for (int code :
          {-1, -256, Code(8, 0), Code(255, 1), 65536, Code(kKindItem, 10), Code(kKindItem, 255)})
         EXPECT_FALSE(MapCodeText(code, text)) << code;
+}
+
+namespace {
+
+// The classification rules as they read, one comparison after another: the
+// table the classifier looks cells up in must give exactly this.
+int ClassifyByRules(int t, int f, int x, int y, StartTable& table) {
+    const int kinds[] = {0, 1, 3, 4, 5, 6, 7};
+    if (t > 6)
+        return kInvalidCell;
+    const int kind = kinds[t];
+    if (t != 2 && f >= 32 && f <= 46)
+        return Code(kind, f - 31);
+    if (t == 2) {
+        if (f >= 32 && f <= 42)
+            return Code(kind, f - 31);
+        if (f >= 11 && f <= 14)
+            return Code(kind, f - 11 + 12);
+    }
+    if (t == 0 && f >= 5 && f <= 14)
+        return Code(2, f - 5);
+    if (f == 0)
+        return Code(kind, 0);
+    const bool onFloor = t == 0 || t == 1;
+    if (onFloor && f >= 1 && f <= 4) {
+        CellPoint& start = table.playerStarts[f - 1];
+        if (start.x != -1)
+            return kInvalidCell;
+        start = CellPoint{x, y};
+        return Code(kind, 0);
+    }
+    if (onFloor && f >= 16 && f <= 31) {
+        if (table.botCount == StartTable::kBotSlots)
+            return kInvalidCell;
+        table.botValues[table.botCount] = f - 16;
+        table.botPositions[table.botCount] = CellPoint{x, y};
+        ++table.botCount;
+        return Code(kind, 0);
+    }
+    return kInvalidCell;
+}
+
+bool SameTable(const StartTable& a, const StartTable& b) {
+    for (int p = 0; p < StartTable::kPlayerSlots; ++p)
+        if (a.playerStarts[p].x != b.playerStarts[p].x || a.playerStarts[p].y != b.playerStarts[p].y)
+            return false;
+    if (a.botCount != b.botCount)
+        return false;
+    for (int i = 0; i < StartTable::kBotSlots; ++i)
+        if (a.botValues[i] != b.botValues[i] || a.botPositions[i].x != b.botPositions[i].x ||
+            a.botPositions[i].y != b.botPositions[i].y)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Every one of the 65,536 pairs, with the start slots free, with every slot
+// taken, and with the table half full: the same code and the same table.
+TEST(MapCodes, EveryPairClassifiesAsTheRulesSay) {
+    StartTable empty;
+    StartTable taken;
+    for (int p = 0; p < StartTable::kPlayerSlots; ++p)
+        taken.playerStarts[p] = CellPoint{p, 7};
+    for (int b = 0; b < StartTable::kBotSlots; ++b) {
+        taken.botValues[b] = b % 16;
+        taken.botPositions[b] = CellPoint{b, 3};
+    }
+    taken.botCount = StartTable::kBotSlots;
+    StartTable half = empty;
+    half.playerStarts[1] = CellPoint{4, 4};
+    half.botCount = 17;
+    const StartTable* contexts[] = {&empty, &taken, &half};
+    LevelData level = LevelOf(3, 5);
+    for (const StartTable* context : contexts)
+        for (int t = 0; t < 256; ++t)
+            for (int f = 0; f < 256; ++f) {
+                level.background[2][4] = std::uint8_t(t);
+                level.foreground[2][4] = std::uint8_t(f);
+                StartTable byTable = *context;
+                StartTable byRules = *context;
+                ASSERT_EQ(ClassifyCell(level, 2, 4, byTable), ClassifyByRules(t, f, 2, 4, byRules))
+                    << "tile " << t << ", element " << f;
+                ASSERT_TRUE(SameTable(byTable, byRules)) << "tile " << t << ", element " << f;
+            }
+}
+
+// The starts alone, as info finds them, are the table a whole pass leaves:
+// on levels of every element, of few starts, and past the slots' end.
+TEST(MapCodes, FindStartsLeavesTheTableOfAWholePass) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int width = 1 + int(random() % 90);
+        const int height = 1 + int(random() % 90);
+        LevelData level = LevelOf(width, height);
+        const unsigned startEvery = 1 + random() % 400; // a start in about one cell of this many
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) {
+                level.background[x][y] = std::uint8_t(random() % 9);
+                const unsigned pick = random() % startEvery;
+                level.foreground[x][y] = pick == 0   ? std::uint8_t(1 + random() % 4)
+                                         : pick == 1 ? std::uint8_t(16 + random() % 16)
+                                                     : std::uint8_t(random() % 256);
+            }
+        StartTable pass;
+        ClassifyPass(level, pass, [](int, int, int) {});
+        StartTable found;
+        found.botCount = 5; // reset by FindStarts
+        FindStarts(level, found);
+        ASSERT_TRUE(SameTable(found, pass));
+    }
 }
