@@ -130,6 +130,10 @@ void CMainFrame::CreateMenu() {
             for (QAction* action : menu->actions())
                 UpdateAction(action);
         });
+        // The map heard the pointer leave for the menu, and hears nothing
+        // when it comes back without a move.
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, &levelView, &CLevelView::RefreshPointer); });
     }
 }
 
@@ -292,7 +296,9 @@ void CMainFrame::ShowPromptsOfDisabledItems() {
 }
 
 bool CMainFrame::RouteCommand(int id) {
+    emit commandStarting(id);
     const bool done = router.Execute(id);
+    emit commandFinished(id);
     UpdateCommandUI();
     return done;
 }

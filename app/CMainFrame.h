@@ -73,6 +73,10 @@ public:
 signals:
     // The window agreed to close; the application ends its run.
     void closed();
+    // A command is about to be routed, or its routing has ended (carried
+    // out or not).
+    void commandStarting(int id);
+    void commandFinished(int id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

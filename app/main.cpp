@@ -1,11 +1,13 @@
 #include "app/CEditorApp.h"
 #include "app/CommandLine.h"
+#include "app/DisplayProbe.h"
 #include "level/AtomicFile.h"
 
 #include <QApplication>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     AtomicFile::IgnoreFileSizeSignal();
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    // Qt would end the process with SIGABRT on a display it cannot open.
+    if (const std::string problem = DisplayProbe::Problem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     // Only the program name is handed to Qt, so that no argument (-platform,
     // -style, a level named like an option) changes what the editor does.
     int qtArgc = argc > 0 ? 1 : 0;
@@ -41,7 +48,6 @@ int main(int argc, char** argv) {
     CEditorApp editor;
     if (!editor.InitInstance())
         return 1;
-    if (!levelPath.isEmpty())
-        editor.OpenAtStart(levelPath);
+    editor.StartWhenShown(levelPath);
     return QApplication::exec();
 }

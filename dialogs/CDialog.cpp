@@ -1,5 +1,6 @@
 #include "dialogs/CDialog.h"
 
+#include "dialogs/CCharsetGuard.h"
 #include "dialogs/CDataExchange.h"
 #include "dialogs/DialogUnits.h"
 
@@ -112,10 +113,12 @@ QWidget* CreateControl(const DialogControlResource& control, QDialog& parent,
             edit->setFrameShape(QFrame::NoFrame);
         if (!control.HasStyle("wantreturn"))
             edit->installEventFilter(new CReturnToDialog(edit));
+        CCharsetGuard::Attach(edit);
         widget = edit;
     } else if (kind == QLatin1String("edit")) {
         auto* edit = new QLineEdit(&parent);
         edit->setFrame(control.HasStyle("border"));
+        CCharsetGuard::Attach(edit);
         widget = edit;
     } else {
         return nullptr;

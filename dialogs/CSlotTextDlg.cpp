@@ -4,6 +4,11 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <utility>
 
 void CSlotTextDlg::DoDataExchange(CDataExchange& dx) {
     // The text first, into the slot shown until now; then the index.
@@ -15,6 +20,21 @@ void CSlotTextDlg::DoDataExchange(CDataExchange& dx) {
 void CSlotTextDlg::OnCreateControls() {
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kSlotCombo)))
         QObject::connect(combo, &QComboBox::activated, window(), [this] { OnSelChangeSlot(); });
+}
+
+void CSlotTextDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const int line = std::exchange(lineToSelect, 0);
+    auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(kSlotEdit));
+    if (line <= 0 || !edit)
+        return;
+    const QTextBlock block = edit->document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 void CSlotTextDlg::OnSelChangeSlot() {

@@ -26,11 +26,15 @@ public:
         : CDialog(templateId), texts(slotTexts) {}
 
     int current = 0;
+    // A line (from 1) of the shown slot to select when the dialog opens
+    // next; 0 for none. It is used once.
+    int lineToSelect = 0;
     // The slots, edited in place.
     const std::span<std::string> texts;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     void OnCreateControls() override;
+    void OnInitDialog() override;
     void OnSelChangeSlot();
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 CMessageBox::Responder& CurrentResponder() {
@@ -31,9 +32,41 @@ MessageAnswer CMessageBox::Show(int stringId, MessageButtons buttons, QWidget* p
 
 MessageAnswer CMessageBox::Show(int stringId, const QStringList& arguments, MessageButtons buttons,
                                 QWidget* parent) {
-    const MessageRequest request = Request(stringId, arguments, buttons);
+    return Run(Request(stringId, arguments, buttons), parent);
+}
+
+MessageAnswer CMessageBox::ShowText(const QString& text, MessageButtons buttons, QWidget* parent) {
+    MessageRequest request = Request(0, {}, buttons);
+    request.text = text;
+    return Run(request, parent);
+}
+
+namespace {
+
+MessageAnswer AskRecovery(const MessageRequest& request, QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, request.caption, request.text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == recover)
+        return MessageAnswer::Recover;
+    if (box.clickedButton() == discard)
+        return MessageAnswer::Discard;
+    return MessageAnswer::Later;
+}
+
+} // namespace
+
+MessageAnswer CMessageBox::Run(const MessageRequest& request, QWidget* parent) {
+    const MessageButtons buttons = request.buttons;
     if (CurrentResponder())
         return CurrentResponder()(request);
+    if (buttons == MessageButtons::RecoverDiscardLater)
+        return AskRecovery(request, parent);
 
     if (buttons == MessageButtons::Ok) {
         QMessageBox::warning(parent, request.caption, request.text, QMessageBox::Ok);

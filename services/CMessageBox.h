@@ -7,8 +7,13 @@
 
 class QWidget;
 
-enum class MessageButtons { Ok, YesNoCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
+enum class MessageButtons {
+    Ok,
+    YesNoCancel,
+    // The recovery offer: Recover (the default), Discard, Later (Escape).
+    RecoverDiscardLater,
+};
+enum class MessageAnswer { Ok, Yes, No, Cancel, Recover, Discard, Later };
 
 // One message box as it is about to be shown.
 struct MessageRequest {
@@ -31,6 +36,14 @@ public:
     static MessageAnswer Show(int stringId, const QStringList& arguments, MessageButtons buttons,
                               QWidget* parent = nullptr);
 
+    // A box whose text is not in the string table (stringId 0 in the
+    // request), with the same caption.
+    static MessageAnswer ShowText(const QString& text, MessageButtons buttons,
+                                  QWidget* parent = nullptr);
+
     // Replaces the real dialog; an empty responder restores it.
     static void SetResponder(Responder responder);
+
+private:
+    static MessageAnswer Run(const MessageRequest& request, QWidget* parent);
 };

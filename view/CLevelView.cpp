@@ -184,5 +184,7 @@ void CLevelView::SetShowGrid(bool shown) {
 }
 
 void CLevelView::OnViewPalette(CTilePalette& palette) {
-    palette.ToggleShown();
+    // Brought back, it leaves the keyboard with the map, so that the
+    // editor's keys (undo among them) still reach it.
+    palette.ToggleShown(this);
 }

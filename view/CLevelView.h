@@ -26,6 +26,7 @@ class CellOverlay;
 class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
+class QTimer;
 namespace MapRaster {
 struct Scene;
 }
@@ -78,6 +79,8 @@ public:
     static constexpr int kEdge = 2;
     // A line step moves 16 pixels at every zoom.
     static constexpr int kLineStep = 16;
+    // How long ShowCell flashes its cell.
+    static constexpr int kFlashMs = 1200;
 
     struct Cell {
         int column;
@@ -118,6 +121,9 @@ public:
     // The cell under the pointer while it is over the client area, as the
     // status bar shows it.
     std::optional<Cell> PointerCell() const;
+    // Reads where the pointer is now, after a menu or another window had
+    // it, and tells the status bar its cell.
+    void RefreshPointer();
 
     // Paints the client area as the map view shows it, into any device;
     // (0, 0) of painter is the client area's top-left corner.
@@ -159,6 +165,18 @@ public:
     // Opens path as Open does once its dialog has chosen it: the level, its
     // tile map, the palette and the history; message 61208 on failure.
     void OpenLevelFile(const QString& path);
+    // Installs a level that was kept for recovery as Open installs a file's,
+    // but modified and with path as its file ("" for none): the tile map is
+    // looked for beside path. False, with the strip's message shown, when
+    // no tile map can be read; nothing changes then.
+    bool InstallRecoveredLevel(LevelData recovered, const std::string& path);
+    // Scrolls so that the cell is in view (centred where the bars allow)
+    // and flashes it for a moment.
+    void ShowCell(int column, int row);
+    // The cell flashing now, if any.
+    std::optional<Cell> FlashingCell() const { return flashCell; }
+    // Edit Scripts opened on slot (0..14) with its line (from 1) selected.
+    void OnEditScriptsAt(int slot, int line);
 
     // The save question: asks whether to save a modified level and saves on
     // Yes. True when the level may be discarded; false on Cancel and when
@@ -366,6 +384,9 @@ private:
     // Wheel turns not yet worth a whole pixel or zoom step.
     QPoint wheelRest;
     int zoomRest = 0;
+    // The cell ShowCell flashes, until flashTimer ends it.
+    std::optional<Cell> flashCell;
+    QTimer* flashTimer = nullptr;
     // Where the client is painted for devices that cannot be written
     // directly; kept between paints at the client's size.
     mutable QImage paintBuffer;

@@ -7,6 +7,7 @@
 
 #include "check/Validator.h"
 #include "dialogs/CLevelPropertiesDlg.h"
+#include "level/TileMapSearch.h"
 #include "services/CFileDialog.h"
 #include "services/CMessageBox.h"
 #include "services/ResourceIds.h"
@@ -116,6 +117,23 @@ void CLevelView::OpenLevelFile(const QString& path) {
     RefreshScrollBars();
 }
 
+bool CLevelView::InstallRecoveredLevel(LevelData recovered, const std::string& path) {
+    if (!LoadBackgroundTiles(FromNativePath(path)))
+        return false;
+    const bool wasOpen = document.IsOpen();
+    recovered.tileMapPath = TileMapSearch::kTileMapName;
+    recovered.filePath = path;
+    recovered.isOpen = true;
+    recovered.isModified = true;
+    document.Install(std::move(recovered));
+    backgroundPalette.FitToStrip();
+    if (!wasOpen)
+        ShowBackgroundPaletteFirstTime();
+    RefreshScrollBars();
+    update();
+    return true;
+}
+
 void CLevelView::OnFileSave() {
     if (!document.IsOpen())
         return;
@@ -193,6 +211,14 @@ void CLevelView::OnEditScripts() {
     LevelTexts after = LevelTexts::Of(document.Level());
     after.scripts = scriptSlots;
     document.EditTexts(after);
+}
+
+void CLevelView::OnEditScriptsAt(int slot, int line) {
+    if (!document.IsOpen() || slot < 0 || slot >= LevelData::kEditableScriptCount)
+        return;
+    scriptsDialog.current = slot;
+    scriptsDialog.lineToSelect = line;
+    OnEditScripts();
 }
 
 void CLevelView::OnEditUndo() {

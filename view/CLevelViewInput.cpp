@@ -5,6 +5,8 @@
 
 #include "tools/PickTool.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 
 ToolEvent CLevelView::ToolEventAt(const QPoint& point, const QMouseEvent& event) const {
@@ -70,6 +72,15 @@ void CLevelView::SetPalettesTopmost(bool topmost) {
     foregroundPalette.SetTopmost(topmost);
     backgroundPalette.SetTopmost(topmost);
     emit palettesTopmostChanged(topmost);
+}
+
+void CLevelView::RefreshPointer() {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    if (rect().contains(local) && !QApplication::activePopupWidget())
+        pointer = ToClient(QPointF(local));
+    else
+        pointer.reset();
+    UpdatePointerCell();
 }
 
 void CLevelView::leaveEvent(QEvent* event) {

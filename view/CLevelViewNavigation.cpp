@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -136,4 +137,23 @@ void CLevelView::SetZoom(int newZoom) {
     RefreshScrollBars();
     update();
     emit stateChanged();
+}
+
+void CLevelView::ShowCell(int column, int row) {
+    const QRect client = ClientRect();
+    ApplyScrollCode(Qt::Horizontal, kThumbPosition,
+                    column * cellWidth + cellWidth / 2 - client.width() / 2);
+    ApplyScrollCode(Qt::Vertical, kThumbPosition,
+                    row * cellHeight + cellHeight / 2 - client.height() / 2);
+    flashCell = Cell{column, row};
+    if (!flashTimer) {
+        flashTimer = new QTimer(this);
+        flashTimer->setSingleShot(true);
+        connect(flashTimer, &QTimer::timeout, this, [this] {
+            flashCell.reset();
+            update();
+        });
+    }
+    flashTimer->start(kFlashMs);
+    update();
 }

@@ -86,6 +86,13 @@ void CLevelView::paintEvent(QPaintEvent*) {
     painter.setClipRect(client);
     painter.translate(client.topLeft());
     PaintClient(painter, client.size());
+    if (flashCell) {
+        const QRect cell(flashCell->column * cellWidth - scrollX,
+                         flashCell->row * cellHeight - scrollY, cellWidth, cellHeight);
+        painter.fillRect(cell, QColor(255, 255, 0, 140));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
 }
 
 void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {

@@ -1,6 +1,7 @@
 #include "view/CToolWindow.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -47,12 +48,33 @@ void CToolWindow::ShowRestored() {
     raise();
 }
 
-void CToolWindow::ToggleShown() {
+void CToolWindow::ToggleShown(QWidget* keepFocus) {
     // The window announces the change.
-    if (IsShown())
+    if (IsShown()) {
         hide();
-    else
-        ShowRestored();
+        return;
+    }
+    ShowRestored();
+    if (!keepFocus)
+        return;
+    focusKeeper = keepFocus;
+    BringFocusBack();
+    QTimer::singleShot(kFocusReturnMs, this, [this] { focusKeeper.clear(); });
+}
+
+void CToolWindow::BringFocusBack() {
+    if (!focusKeeper)
+        return;
+    focusKeeper->activateWindow();
+    focusKeeper->setFocus(Qt::OtherFocusReason);
+}
+
+bool CToolWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && focusKeeper)
+        QTimer::singleShot(0, this, &CToolWindow::BringFocusBack);
+    else if (event->type() == QEvent::MouseButtonPress)
+        focusKeeper.clear(); // the designer wants the window
+    return QWidget::event(event);
 }
 
 void CToolWindow::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 // A floating tool window of the map: a small caption and no parent, no
@@ -21,16 +22,27 @@ public:
     bool IsShown() const;
     // Shows the window, brought back first if it was minimized, and raises it.
     void ShowRestored();
-    // Hides a shown window, shows a hidden or minimized one.
-    void ToggleShown();
+    // Hides a shown window, shows a hidden or minimized one. Given
+    // keepFocus, a window brought back leaves the keyboard focus with it,
+    // also when the window manager activates the window a moment later (a
+    // click into the window ends that).
+    void ToggleShown(QWidget* keepFocus = nullptr);
 
 signals:
     // The window was shown or hidden, or minimized or brought back.
     void visibilityChanged(bool visible);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    // How long after a restore an activation of the window is undone.
+    static constexpr int kFocusReturnMs = 1500;
+    void BringFocusBack();
+
+    QPointer<QWidget> focusKeeper;
 };

@@ -1,4 +1,5 @@
 #include "app/CAboutDlg.h"
+#include "dialogs/CCharsetGuard.h"
 #include "dialogs/CLevelPropertiesDlg.h"
 #include "dialogs/CNewLevelDlg.h"
 #include "dialogs/CSlotTextDlg.h"
@@ -9,15 +10,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolTip>
 
 using namespace shelltest;
 
@@ -339,7 +343,8 @@ private slots:
         });
         QCOMPARE(level.strings[0], std::string("lone\nfeed and lone\rreturn and \r\n pair"));
         QCOMPARE(level.strings[1], all);
-        QCOMPARE(level.strings[2], std::string("x?\x80"));
+        // "ł" is refused as it is typed; see typedOrPastedCharacterOutsideTheLevelsSetIsRefused.
+        QCOMPARE(level.strings[2], std::string("x\x80"));
     }
 
     // What the controls hold becomes level bytes: CR LF for a line feed of
@@ -377,6 +382,68 @@ private slots:
         });
         QCOMPARE(properties.title, std::string("ab"));
         QCOMPARE(properties.description, std::string("c"));
+    }
+
+    // A character a level file cannot hold is taken out of the box as it is
+    // typed or pasted, and a tooltip at the box names it; "é" and "€" stay.
+    void typedOrPastedCharacterOutsideTheLevelsSetIsRefused_data() {
+        QTest::addColumn<int>("dialogTemplate");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("paste");
+        for (const bool paste : {false, true}) {
+            const char* how = paste ? "pasted" : "typed";
+            QTest::addRow("title, %s", how) << 132 << 1004 << paste;
+            QTest::addRow("description, %s", how) << 132 << 1005 << paste;
+            QTest::addRow("string, %s", how) << 133 << 1009 << paste;
+            QTest::addRow("script, %s", how) << 135 << 1009 << paste;
+        }
+    }
+    void typedOrPastedCharacterOutsideTheLevelsSetIsRefused() {
+        QFETCH(int, dialogTemplate);
+        QFETCH(int, box);
+        QFETCH(bool, paste);
+        const QString entered = QString::fromUtf8("a\u2192b\u00e9\u20ac\u0142c");
+        LevelData level;
+        CLevelPropertiesDlg properties;
+        CSlotTextDlg strings(CSlotTextDlg::kStringsTemplate, level.strings);
+        CSlotTextDlg scripts(CSlotTextDlg::kScriptsTemplate, level.scripts);
+        CDialog& dialog = dialogTemplate == 132   ? static_cast<CDialog&>(properties)
+                          : dialogTemplate == 133 ? static_cast<CDialog&>(strings)
+                                                  : static_cast<CDialog&>(scripts);
+        QString shown;
+        QString refusal;
+        Run(dialog, [&](CDialog& running) {
+            QWidget* control = running.GetDlgItem(box);
+            control->setFocus();
+            if (paste) {
+                QGuiApplication::clipboard()->setText(entered);
+                if (auto* line = qobject_cast<QLineEdit*>(control))
+                    line->paste();
+                else
+                    qobject_cast<QPlainTextEdit*>(control)->paste();
+            } else {
+                Type(control, entered);
+            }
+            if (auto* line = qobject_cast<QLineEdit*>(control))
+                shown = line->text();
+            else
+                shown = qobject_cast<QPlainTextEdit*>(control)->toPlainText();
+            refusal = CCharsetGuard::LastRefusal(control);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), refusal);
+            Click(running, CDialog::IDOK);
+        });
+        QCOMPARE(shown, QString::fromUtf8("ab\u00e9\u20acc"));
+        // Typed one by one, the last refused is named; pasted, the first.
+        const QString named =
+            paste ? QStringLiteral("\"\u2192\" (U+2192)") : QStringLiteral("\"\u0142\" (U+0142)");
+        QVERIFY2(refusal.startsWith(named), qPrintable(refusal));
+        const std::string kept = dialogTemplate == 132
+                                     ? (box == 1004 ? properties.title : properties.description)
+                                 : dialogTemplate == 133 ? level.strings[0]
+                                                         : level.scripts[0];
+        QCOMPARE(kept, std::string("ab\xe9\x80"
+                                   "c"));
     }
 
     void newLevelDialogHoldsNewParameters() {

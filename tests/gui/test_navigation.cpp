@@ -8,9 +8,13 @@
 #include "tools/CellLine.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -257,6 +261,27 @@ private slots:
         // Keys with Ctrl belong to the shortcuts, not to scrolling.
         QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(view->ScrollY(), 0);
+    }
+
+    // A menu takes the pointer from the map; once it closes over the map,
+    // the pane names the cell under the pointer again without a move.
+    void cellPaneComesBackAfterAMenu() {
+        Hover(W(5, 20));
+        QCOMPARE(Pane(), QStringLiteral("0, 1"));
+        QCursor::setPos(view->mapToGlobal(W(5, 20)));
+        // The next session's window must not open under the pointer.
+        const auto away = qScopeGuard([] { QCursor::setPos(-10000, -10000); });
+        QMenu* menu = frame->menuBar()->actions().front()->menu();
+        QVERIFY(menu);
+        menu->popup(frame->menuBar()->mapToGlobal(QPoint(0, frame->menuBar()->height())));
+        QTRY_VERIFY(menu->isVisible());
+        // The window system tells the map the pointer left for the menu.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        QCOMPARE(Pane(), QString());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QTRY_COMPARE(Pane(), QStringLiteral("0, 1"));
     }
 
     // The status bar names the cell under the pointer as "x, y", before

@@ -64,6 +64,19 @@ bool FramedAt(const QImage& image, int left, int top) {
 
 } // namespace
 
+// Counts the activations of the windows it watches.
+class ActivationCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+};
+
 class TestPalette : public QObject {
     Q_OBJECT
 private slots:
@@ -78,6 +91,7 @@ private slots:
     void viewCreatesThePalettes();
     void palettesStayOnTopOnlyWhileTheMapHasFocus();
     void menusLeaveThePalettesOnTop();
+    void restoredPaletteLeavesTheKeyboardWithTheMap();
     void frameCloseRequestIsRefused();
     void tooltipsNameEachTile();
     void placementBelowAndInside_data();
@@ -279,6 +293,32 @@ void TestPalette::menusLeaveThePalettesOnTop() {
         QVERIFY(view.ForegroundPalette().IsTopmost());
         QVERIFY(view.BackgroundPalette().IsTopmost());
     }
+}
+
+// A palette brought back by its View item, and then activated by the window
+// manager as it maps it, leaves the keyboard with the map; a palette the
+// designer clicks keeps it.
+void TestPalette::restoredPaletteLeavesTheKeyboardWithTheMap() {
+    CLevelView view;
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    CTilePalette& palette = view.ForegroundPalette();
+    palette.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!palette.IsShown());
+    view.OnCommand(CLevelView::kCmdForegroundPalette);
+    QVERIFY(palette.IsShown());
+    ActivationCounter activations;
+    palette.installEventFilter(&activations);
+    palette.activateWindow(); // as the window manager does on mapping it
+    QTRY_VERIFY(activations.count > 0);
+    QTRY_COMPARE(QApplication::activeWindow(), &view);
+    QVERIFY(view.hasFocus());
+
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, QPoint(8, 8));
+    palette.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &palette);
 }
 
 void TestPalette::frameCloseRequestIsRefused() {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -176,10 +177,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
+    // A state folder of this start's own, so that no recovery copy of
+    // another test is offered.
+    std::string stateTemplate =
+        (std::filesystem::temp_directory_path() / "tessel-xvfb-state-XXXXXX").string();
+    char* stateHome = stateTemplate.data();
+    if (!mkdtemp(stateHome)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    struct RemoveAtEnd {
+        const char* path;
+        ~RemoveAtEnd() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeStateHome{stateHome};
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(arguments.folder) != 0)
             _exit(127);
+        setenv("XDG_STATE_HOME", stateHome, 1);
         unsetenv("QT_QPA_PLATFORM"); // the real X11 window, not offscreen
         std::vector<char*> command{const_cast<char*>(arguments.editor)};
         command.insert(command.end(), arguments.editorArguments.begin(),

@@ -85,6 +85,14 @@ xdotool windowminimize --sync "$palette"
 expect Iconic
 toggle Normal
 [[ "$(xwininfo -id "$palette")" == *"Map State: IsViewable"* ]] || fail "the palette is not viewable"
+# The keyboard stays with the main window (its map), not the palette.
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus)" = "$frame" ] && sleep 0.5 && [ "$(xdotool getwindowfocus)" = "$frame" ] && break
+  sleep 0.1
+done
+focused="$(xdotool getwindowfocus)"
+[ "$focused" = "$frame" ] ||
+  fail "the keyboard focus is on window $focused ($(xdotool getwindowname "$focused")), not the main window"
 toggle Withdrawn
 toggle Normal
-echo "the minimized palette came back by its View item"
+echo "the minimized palette came back by its View item, the keyboard with the map"

@@ -30,11 +30,41 @@ RC
 twm -f "$work/twmrc" >/dev/null 2>&1 &
 pids+=($!)
 
-# The id of the shown window titled $1, waited for.
+# The id of the shown window titled $1, waited for: 90 s, as a start under
+# the sanitizers with the suite beside it can take half a minute.
 shown() {
-  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
+  timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
     fail "no window \"$1\" was shown"
 }
 
 # The number of shown windows of the editor (menus included).
 menus() { xdotool search --onlyvisible --class tessel 2>/dev/null | wc -l; }
+
+# x y width height of a window's frame, decoration included: its ancestor
+# that is a child of the root window.
+frame_of() {
+  local window="$1" parent root
+  while :; do
+    read -r root parent < <(xwininfo -tree -id "$window" |
+      awk '/Root window id:/ {r=$4} /Parent window id:/ {p=$4} END {print r, p}')
+    [ "$parent" = "$root" ] && break
+    window="$parent"
+  done
+  xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} /Border width:/ {b=$NF}
+    END {print x - b, y - b, w + 2 * b, h + 2 * b}'
+}
+
+# The frames of two windows once the window manager has settled them (the
+# same geometry twice in a row): eight numbers.
+settled_frames() {
+  local last="" now=""
+  for _ in $(seq 50); do
+    now="$(frame_of "$1") $(frame_of "$2")"
+    [ "$now" = "$last" ] && break
+    last="$now"
+    sleep 0.2
+  done
+  echo "$now"
+}

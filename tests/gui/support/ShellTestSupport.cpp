@@ -106,6 +106,23 @@ CMainFrame* StartedFrame(CEditorApp& app) {
 
 } // namespace
 
+FreshStateHome::FreshStateHome()
+    : previous(qgetenv("XDG_STATE_HOME")),
+      hadPrevious(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.path()));
+}
+
+FreshStateHome::~FreshStateHome() {
+    if (hadPrevious)
+        qputenv("XDG_STATE_HOME", previous);
+    else
+        qunsetenv("XDG_STATE_HOME");
+}
+
+QString FreshStateHome::RecoveryFolder() const {
+    return folder.filePath(QStringLiteral("tessel/recovery"));
+}
+
 EditorSession::EditorSession(int tileCount)
     : folder(tileCount), frame(StartedFrame(app)), view(&frame->levelView) {}
 

@@ -95,8 +95,28 @@ private:
     QString previous;
 };
 
+// A fresh XDG_STATE_HOME while alive, so that no editor of a test meets the
+// recovery copies of another.
+class FreshStateHome {
+public:
+    FreshStateHome();
+    ~FreshStateHome();
+    FreshStateHome(const FreshStateHome&) = delete;
+    FreshStateHome& operator=(const FreshStateHome&) = delete;
+
+    QString path() const { return folder.path(); }
+    // Where the editor keeps its recovery copies under it.
+    QString RecoveryFolder() const;
+
+private:
+    QTemporaryDir folder;
+    QByteArray previous;
+    bool hadPrevious = false;
+};
+
 // The editor as the program starts it, with its main window active, in a
-// fresh current folder that holds a "tilemap.bmp" of tileCount tiles.
+// fresh current folder that holds a "tilemap.bmp" of tileCount tiles, and a
+// fresh state folder.
 class EditorSession {
 public:
     explicit EditorSession(int tileCount = 7);
@@ -107,6 +127,7 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     TempCurrentFolder folder;
+    FreshStateHome stateHome;
     CEditorApp app;
     CMainFrame* const frame;
     CLevelView* const view;
