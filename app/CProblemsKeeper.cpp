@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CToolsToolBar.h"
+#include "app/ToolIcons.h"
 #include "services/ResourceIds.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@ CProblemsKeeper::CProblemsKeeper(CMainFrame& mainFrame) : QObject(&mainFrame), f
     toggle = new QAction(QStringLiteral("Problems"), this);
     toggle->setObjectName(QStringLiteral("problemsAction"));
     toggle->setCheckable(true);
+    toggle->setIcon(ToolIcons::Icon(QStringLiteral("problems")));
     toggle->setShortcut(Qt::Key_F8);
     toggle->setShortcutContext(Qt::WindowShortcut);
     toggle->setToolTip(QStringLiteral("Problems (F8)"));
@@ -37,7 +39,7 @@ CProblemsKeeper::CProblemsKeeper(CMainFrame& mainFrame) : QObject(&mainFrame), f
 
     countPane = new QLabel(&frame);
     countPane->setObjectName(QStringLiteral("problemsPane"));
-    frame.statusBar()->insertPermanentWidget(0, countPane);
+    frame.statusBar()->addPermanentWidget(countPane);
 
     delay.setSingleShot(true);
     delay.setInterval(kDelayMs);

@@ -75,6 +75,18 @@ void DrawDim(QPainter& p) {
     p.drawRect(8, 1, 7, 14);
 }
 
+void DrawProblems(QPainter& p) {
+    // A cell outlined in red, as the map outlines a cell a check names,
+    // with a mark of warning in it.
+    p.setPen(QPen(QColor(220, 30, 30), 2));
+    p.setBrush(QColor(235, 235, 235));
+    p.drawRect(2, 2, 12, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 20, 20));
+    p.drawRect(7, 4, 2, 5);
+    p.drawRect(7, 10, 2, 2);
+}
+
 } // namespace
 
 QIcon Icon(const QString& name) {
@@ -82,7 +94,7 @@ QIcon Icon(const QString& name) {
     const std::pair<const char*, Draw> pictures[] = {
         {"paint", DrawPaint},   {"rectangle", DrawRectangle}, {"line", DrawLine},
         {"select", DrawSelect}, {"pick", DrawPick},           {"elements", DrawElements},
-        {"dim", DrawDim},
+        {"dim", DrawDim},       {"problems", DrawProblems},
     };
     for (const auto& [pictureName, draw] : pictures) {
         if (name != QLatin1String(pictureName))

@@ -197,8 +197,27 @@ BENCHMARK(RenderSize1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The render's baseline: a fresh process that reads the same level file
+// and exits, started and timed as the render is.
+void LoadInFreshProcess(benchmark::State& state) {
+    const RenderFiles& files = FilesOfSide(int(state.range(0)));
+    for (auto _ : state)
+        if (!Run({TESSEL_LOAD_PATH, files.level})) {
+            state.SkipWithError("the level cannot be read");
+            break;
+        }
+}
+BENCHMARK(LoadInFreshProcess)
+    ->Name("Baseline/LoadProcess")
+    ->ArgName("side")
+    ->Arg(BenchLevels::kLargeSide)
+    ->Arg(BenchLevels::kHugeSide)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Tiled's rasterizer on the same 4096 x 4096 map, from its start to the
-// picture on disk.
+// picture on disk. A run takes minutes where tesselc takes milliseconds, so
+// one run is the sample (scripts/bench runs it in its first round only).
 void TmxRasterizerSize1024(benchmark::State& state) {
     if (!OnPath("tmxrasterizer")) {
         state.SkipWithError("tmxrasterizer is not installed (Debian package tiled)");
@@ -215,6 +234,7 @@ void TmxRasterizerSize1024(benchmark::State& state) {
 }
 BENCHMARK(TmxRasterizerSize1024)
     ->Name("Peer/TmxRasterizerSize1024")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -6,7 +6,9 @@
 #include "LevelDiff.h"
 #include "LevelInputs.h"
 
+#include <optional>
 #include <ostream>
+#include <vector>
 
 CLI::App* DiffCommand::Define(CLI::App& tesselc) {
     CommandDefinition command(tesselc, "diff", "compare two levels", R"(
@@ -29,17 +31,10 @@ int DiffCommand::Execute(Console& console) {
         console.Usage(problem, "diff");
         return kFailure;
     }
-    LevelIo::LoadResult levels[2];
-    bool loaded = true;
-    for (std::size_t i = 0; i < 2; ++i) {
-        levels[i] = inputs.Load(i, console.in);
-        if (!levels[i].level) {
-            console.Message(inputs.Name(i) + ": " + levels[i].error);
-            loaded = false;
-        }
-    }
+    const std::optional<std::vector<LevelIo::LoadResult>> loaded = inputs.LoadAll(console);
     if (!loaded)
         return kFailure;
+    const std::vector<LevelIo::LoadResult>& levels = *loaded;
     // Every text is quoted with its control characters escaped, so the lines
     // are safe on a terminal; one whose character set is not UTF-8 gets the
     // other characters escaped too.

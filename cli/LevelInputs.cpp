@@ -1,6 +1,8 @@
 #include "LevelInputs.h"
 
+#include "Console.h"
 #include "LevelJson.h"
+#include "WorkerThreads.h"
 #include "level/LevelFile.h"
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include <sys/stat.h>
@@ -114,17 +115,7 @@ std::vector<std::optional<FileId>> IdsOf(const std::vector<std::string>& paths, 
             for (std::size_t i = at; i < std::min(paths.size(), at + kShare); ++i)
                 ids[i] = IdOf(paths[i]);
     };
-    std::vector<std::thread> threads;
-    const std::size_t wanted = std::min<std::size_t>(jobs, (paths.size() + kShare - 1) / kShare);
-    try {
-        for (std::size_t t = 1; t < wanted; ++t)
-            threads.emplace_back(work);
-    } catch (const std::exception&) {
-        // No room for another thread: fewer threads, the same result.
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(std::min<std::size_t>(jobs, (paths.size() + kShare - 1) / kShare), work);
     return ids;
 }
 
@@ -184,6 +175,21 @@ LevelIo::LoadResult LevelInputs::Load(std::size_t i, std::istream& in) const {
     } catch (const std::bad_alloc&) {
         return LevelIo::LoadFailure("out of memory");
     }
+}
+
+std::optional<std::vector<LevelIo::LoadResult>> LevelInputs::LoadAll(Console& console) const {
+    std::vector<LevelIo::LoadResult> levels(paths.size());
+    bool loaded = true;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        levels[i] = Load(i, console.in);
+        if (!levels[i].level) {
+            console.Message(Name(i) + ": " + levels[i].error);
+            loaded = false;
+        }
+    }
+    if (!loaded)
+        return std::nullopt;
+    return levels;
 }
 
 LevelIo::Format OutputFormat(const std::string& path, LevelIo::Format to, std::string& problem) {

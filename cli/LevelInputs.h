@@ -3,8 +3,11 @@
 #include "LevelIo.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+class Console;
 
 // The levels one command reads, as given on its command line: file paths,
 // and "-" for standard input, whose form --from names (a level file unless
@@ -37,6 +40,10 @@ public:
 
     // Reads level i; standard input from in.
     LevelIo::LoadResult Load(std::size_t i, std::istream& in) const;
+    // Reads every level in order, standard input from the console's; each
+    // that fails is named on its standard error with the reason, and the
+    // rest are still read. Nothing when any failed.
+    std::optional<std::vector<LevelIo::LoadResult>> LoadAll(Console& console) const;
 
     // The form level i is read in.
     LevelIo::Format FormatOf(std::size_t i) const;

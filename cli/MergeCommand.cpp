@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -108,17 +109,10 @@ int MergeCommand::Execute(Console& console) {
         }
     }
 
-    LevelIo::LoadResult levels[3];
-    bool loaded = true;
-    for (std::size_t i = 0; i < 3; ++i) {
-        levels[i] = inputs.Load(i, console.in);
-        if (!levels[i].level) {
-            console.Message(inputs.Name(i) + ": " + levels[i].error);
-            loaded = false;
-        }
-    }
+    const std::optional<std::vector<LevelIo::LoadResult>> loaded = inputs.LoadAll(console);
     if (!loaded)
         return kFailure;
+    const std::vector<LevelIo::LoadResult>& levels = *loaded;
 
     std::optional<AtomicFile> json;
     if (!conflicts.empty()) {

@@ -1,12 +1,12 @@
 #include "OrderedJobs.h"
 
 #include "DisplayText.h"
+#include "WorkerThreads.h"
 #include "check/Validator.h"
 
 #include <algorithm>
 #include <atomic>
 #include <ostream>
-#include <thread>
 
 namespace {
 
@@ -176,19 +176,8 @@ int OrderedJobs::Run(const std::vector<std::string>& names, unsigned workers, co
     };
     // The jobs are taken in order, so the one whose turn it is always runs
     // on some thread and never waits: no job waits for ever.
-    std::vector<std::thread> threads;
-    const std::size_t wanted =
-        std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(names.size(), 1));
-    try {
-        threads.reserve(wanted);
-        for (std::size_t t = 1; t < wanted; ++t)
-            threads.emplace_back(work);
-    } catch (const std::exception&) {
-        // No room for another thread: fewer threads, the same result.
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(names.size(), 1)),
+                 work);
     int status = statuses.empty() ? 0 : *std::max_element(statuses.begin(), statuses.end());
     if (outputLost) {
         err << "tesselc: out of memory; some output was lost\n";

@@ -1,6 +1,6 @@
 #include "raster/MapOverview.h"
 
-#include "raster/MapRaster.h"
+#include "raster/MapPicture.h"
 
 #include "level/LevelData.h"
 
@@ -153,21 +153,13 @@ void MapOverview::Paint(const LevelData& level, const QRect& pixels, QImage& ima
 
 void MapOverview::PaintZoom(const LevelData& level, int zoom, const QRect& pixels, QImage& image,
                             const Options& options) const {
-    const int cell = TileRow::kTileSize * zoom;
-    const int element = MapRaster::ElementExtent(cell);
-    MapRaster::Scene scene;
-    scene.level = &level;
-    scene.cellWidth = cell;
-    scene.cellHeight = cell;
-    scene.showGrid = options.showGrid;
-    scene.background = backgroundCache.Get(backgroundRow, cell, cell);
-    scene.elements = elementCache.Get(elementRow, element, element);
-    scene.marks = options.marks;
-    MapRaster::Target target;
-    target.bits = reinterpret_cast<quint32*>(image.bits());
-    target.stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
-    target.clip = pixels;
-    MapRaster::Paint(scene, image.size(), target);
+    const MapPicture::Request request{.level = &level,
+                                      .zoom = zoom,
+                                      .showGrid = options.showGrid,
+                                      .background = backgroundRow,
+                                      .elements = elementRow,
+                                      .marks = options.marks};
+    MapPicture::PaintInto(request, image, pixels, backgroundCache, elementCache);
 }
 
 void MapOverview::PaintSampled(const LevelData& level, const QRect& pixels, QImage& image,
@@ -255,14 +247,28 @@ struct Averaging {
     // they allocate nothing.
     struct Scratch {
         std::vector<std::uint64_t> sums;
-        std::vector<std::uint32_t> column;
     };
     // The colours in 21-bit fields and the row weights over their unit,
     // for PackedColumns.
     std::vector<std::uint64_t> packed;
     std::vector<std::uint32_t> rowWeights;
+    // For each row pixel, its first cell and the tap after its last; a
+    // pixel's taps are cells one after the other.
+    std::vector<int> rowFirstCells;
+    std::vector<std::size_t> rowEnds;
+    // The cells of every row pixel where each covers that many whole cells
+    // after the last of the pixel above, each of weight 1; else 0.
+    int evenCells = 0;
 
     void Prepare() {
+        rowFirstCells.assign(std::size_t(height), 0);
+        rowEnds.assign(std::size_t(height), 0);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const std::size_t pixel = std::size_t(rows[k].pixel);
+            if (k == 0 || rows[k - 1].pixel != rows[k].pixel)
+                rowFirstCells[pixel] = rows[k].cell;
+            rowEnds[pixel] = k + 1;
+        }
         if (!Packs())
             return;
         packed.resize(colours.size());
@@ -272,13 +278,23 @@ struct Averaging {
         rowWeights.resize(rows.size());
         for (std::size_t k = 0; k < rows.size(); ++k)
             rowWeights[k] = rows[k].weight / rowUnit;
+        evenCells = EvenCells();
+    }
+
+    int EvenCells() const {
+        if (height < 1 || rows.size() % std::size_t(height) != 0)
+            return 0;
+        const std::size_t cells = rows.size() / std::size_t(height);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (rowWeights[k] != 1 || rows[k].pixel != int(k / cells) ||
+                rows[k].cell != rows[0].cell + int(k))
+                return 0;
+        return int(cells);
     }
 
     Scratch MakeScratch() const {
         Scratch scratch;
         scratch.sums.resize(std::size_t(height) * (Packs() ? 1 : 3));
-        if (!Packs())
-            scratch.column.resize(std::size_t(height) * 3);
         return scratch;
     }
 
@@ -287,11 +303,17 @@ struct Averaging {
         if (Packs())
             PackedColumns(first, end, scratch->sums);
         else
-            WideColumns(first, end, scratch->sums, scratch->column);
+            WideColumns(first, end, scratch->sums);
     }
 
+    // A picture column at a time, a cell column at a time: the cells of a
+    // pixel lie one after the other down the column, their sum kept in a
+    // register while they are added.
     void PackedColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
         constexpr std::uint64_t kField = (std::uint64_t(1) << 21) - 1;
+        const std::uint64_t total = whole / rowUnit / columnUnit;
+        const std::uint64_t* colour = packed.data();
+        const std::uint32_t* weights = rowWeights.data();
         for (std::size_t c = first; c < end;) {
             const int pixel = columns[c].pixel;
             std::fill(sums.begin(), sums.end(), 0);
@@ -299,11 +321,11 @@ struct Averaging {
                 const std::uint8_t* tiles = level.background[columns[c].cell];
                 const std::uint8_t* items = level.foreground[columns[c].cell];
                 const std::uint64_t across = columns[c].weight / columnUnit;
-                for (std::size_t k = 0; k < rows.size(); ++k)
-                    sums[std::size_t(rows[k].pixel)] +=
-                        packed[Colour(tiles, items, rows[k].cell)] * (rowWeights[k] * across);
+                if (withElements)
+                    AddColumnOf<true>(tiles, items, across, colour, weights, sums.data());
+                else
+                    AddColumnOf<false>(tiles, items, across, colour, weights, sums.data());
             }
-            const std::uint64_t total = whole / rowUnit / columnUnit;
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t sum = sums[std::size_t(j)];
                 Store(pixel, j, sum & kField, sum >> 21 & kField, sum >> 42 & kField, total);
@@ -311,27 +333,93 @@ struct Averaging {
         }
     }
 
-    // column holds one cell column's colours weighted down the column: each
-    // at most 255 x the column's height in units, so 32 bits hold them.
-    void WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums,
-                     std::vector<std::uint32_t>& column) const {
+    // AddColumn, or AddEvenColumn where every row pixel covers the same
+    // whole cells, as many as a common picture of a power-of-two level has.
+    template <bool kElements>
+    void AddColumnOf(const std::uint8_t* tiles, const std::uint8_t* items, std::uint64_t across,
+                     const std::uint64_t* colour, const std::uint32_t* weights,
+                     std::uint64_t* sums) const {
+        const int first = rowFirstCells.empty() ? 0 : rowFirstCells[0];
+        switch (evenCells) {
+        case 2:
+            return AddEvenColumn<kElements, 2>(tiles + first, items + first, across, colour, sums);
+        case 4:
+            return AddEvenColumn<kElements, 4>(tiles + first, items + first, across, colour, sums);
+        case 8:
+            return AddEvenColumn<kElements, 8>(tiles + first, items + first, across, colour, sums);
+        case 16:
+            return AddEvenColumn<kElements, 16>(tiles + first, items + first, across, colour, sums);
+        default:
+            return AddColumn<kElements>(tiles, items, across, colour, weights, sums);
+        }
+    }
+
+    // Each row pixel's kCells cells, one after the other, each of weight 1.
+    template <bool kElements, int kCells>
+    void AddEvenColumn(const std::uint8_t* tile, const std::uint8_t* item, std::uint64_t across,
+                       const std::uint64_t* __restrict colour,
+                       std::uint64_t* __restrict sums) const {
+        const int pixels = height;
+        for (int j = 0; j < pixels; ++j, tile += kCells, item += kCells) {
+            std::uint64_t sum = 0;
+            for (int t = 0; t < kCells; ++t) {
+                const unsigned element = item[t];
+                sum += colour[kElements && element != 0 ? 256 + element : tile[t]];
+            }
+            sums[j] += sum * across;
+        }
+    }
+
+    // Adds one cell column's colours, weighted, to each row pixel's sum.
+    // Both bytes of a cell are read, so that choosing between them needs
+    // no branch.
+    template <bool kElements>
+    void AddColumn(const std::uint8_t* tiles, const std::uint8_t* items, std::uint64_t across,
+                   const std::uint64_t* __restrict colour, const std::uint32_t* __restrict weights,
+                   std::uint64_t* __restrict sums) const {
+        const int* firstCells = rowFirstCells.data();
+        const std::size_t* ends = rowEnds.data();
+        const int pixels = height;
+        std::size_t k = 0;
+        for (int j = 0; j < pixels; ++j) {
+            std::uint64_t sum = 0;
+            const std::uint8_t* tile = tiles + firstCells[j];
+            const std::uint8_t* item = items + firstCells[j];
+            for (const std::size_t last = ends[j]; k < last; ++k, ++tile, ++item) {
+                const unsigned element = *item;
+                const unsigned index = kElements && element != 0 ? 256 + element : *tile;
+                sum += colour[index] * weights[k];
+            }
+            sums[j] += sum * across;
+        }
+    }
+
+    // A cell column's colours are summed for each row pixel in registers,
+    // each at most 255 x the pixel's height in units, so 32 bits hold them,
+    // then weighted across.
+    void WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
+        const std::size_t* ends = rowEnds.data();
         for (std::size_t c = first; c < end;) {
             const int pixel = columns[c].pixel;
             std::fill(sums.begin(), sums.end(), 0);
             for (; c < end && columns[c].pixel == pixel; ++c) {
-                std::fill(column.begin(), column.end(), 0);
                 const std::uint8_t* tiles = level.background[columns[c].cell];
                 const std::uint8_t* items = level.foreground[columns[c].cell];
-                for (const Tap& row : rows) {
-                    const Rgb& colour = colours[Colour(tiles, items, row.cell)];
-                    std::uint32_t* sum = column.data() + std::size_t(row.pixel) * 3;
-                    sum[0] += colour.r * row.weight;
-                    sum[1] += colour.g * row.weight;
-                    sum[2] += colour.b * row.weight;
-                }
                 const std::uint64_t across = columns[c].weight;
-                for (std::size_t k = 0; k < sums.size(); ++k)
-                    sums[k] += column[k] * across;
+                std::size_t k = 0;
+                for (int j = 0; j < height; ++j) {
+                    std::uint32_t r = 0, g = 0, b = 0;
+                    for (const std::size_t last = ends[j]; k < last; ++k) {
+                        const Rgb& colour = colours[Colour(tiles, items, rows[k].cell)];
+                        r += colour.r * rows[k].weight;
+                        g += colour.g * rows[k].weight;
+                        b += colour.b * rows[k].weight;
+                    }
+                    std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
+                    sum[0] += r * across;
+                    sum[1] += g * across;
+                    sum[2] += b * across;
+                }
             }
             for (int j = 0; j < height; ++j) {
                 const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
@@ -349,11 +437,11 @@ std::uint32_t UnitOf(const std::vector<Tap>& taps) {
     return std::max<std::uint32_t>(unit, 1);
 }
 
-// Threads for averaging that many cells: one per 4 Mi cells, at most one
+// Threads for averaging that many cells: one per 2 Mi cells, at most one
 // per core and 8.
 unsigned ThreadsFor(std::size_t cells) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<std::size_t>(cells >> 22, 1, std::min(cores, 8u)));
+    return unsigned(std::clamp<std::size_t>(cells >> 21, 1, std::min(cores, 8u)));
 }
 
 } // namespace
@@ -384,6 +472,8 @@ void MapOverview::PaintAveraged(const LevelData& level, const QRect& pixels, QIm
                         image.bytesPerLine() / qsizetype(sizeof(quint32)),
                         UnitOf(rows),
                         UnitOf(columns),
+                        {},
+                        {},
                         {},
                         {}};
     // Bands of whole picture columns, one a thread; each thread writes its

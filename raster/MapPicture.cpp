@@ -20,24 +20,30 @@ QImage Paint(const Request& request) {
     QImage image(int(size.width), int(size.height), QImage::Format_RGB32);
     if (image.isNull())
         return {};
+    ScaledTileCache backgroundCache;
+    ScaledTileCache elementCache;
+    PaintInto(request, image, image.rect(), backgroundCache, elementCache);
+    return image;
+}
 
+void PaintInto(const Request& request, QImage& image, const QRect& clip,
+               ScaledTileCache& backgroundCache, ScaledTileCache& elementCache) {
     const int cell = TileRow::kTileSize * request.zoom;
     const int element = MapRaster::ElementExtent(cell);
     MapRaster::Scene scene;
-    scene.level = &level;
+    scene.level = request.level;
     scene.cellWidth = cell;
     scene.cellHeight = cell;
     scene.showGrid = request.showGrid;
-    scene.background = ScaledTileCache().Get(request.background, cell, cell);
-    scene.elements = ScaledTileCache().Get(request.elements, element, element);
+    scene.background = backgroundCache.Get(request.background, cell, cell);
+    scene.elements = elementCache.Get(request.elements, element, element);
     scene.marks = request.marks;
 
     MapRaster::Target target;
     target.bits = reinterpret_cast<quint32*>(image.bits());
     target.stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
-    target.clip = image.rect();
+    target.clip = clip;
     MapRaster::Paint(scene, image.size(), target);
-    return image;
 }
 
 } // namespace MapPicture

@@ -5,9 +5,11 @@
 #include "level/CellBitmap.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
 
+class ScaledTileCache;
 struct LevelData;
 
 // The whole map as one picture, painted by the map view's own raster code:
@@ -41,5 +43,11 @@ struct Request {
 // The picture in RGB32. Null when it would have no pixels or more than
 // kMaxSide on a side, or when there is no memory for it.
 QImage Paint(const Request& request);
+
+// Paints the pixels within clip of image (RGB32, the map's size at the zoom)
+// as Paint draws them; the caches give the strips' tiles at the zoom's
+// sizes, and keep them for the next paint.
+void PaintInto(const Request& request, QImage& image, const QRect& clip,
+               ScaledTileCache& backgroundCache, ScaledTileCache& elementCache);
 
 } // namespace MapPicture

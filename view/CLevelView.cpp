@@ -107,23 +107,6 @@ void CLevelView::ConnectDocument() {
     });
 }
 
-void CLevelView::SelectTool(ToolId id) {
-    if (activeTool) {
-        if (toolContext.IsDragging())
-            activeTool->Cancel(ToolEvent{});
-        activeTool->Deactivate();
-    }
-    activeTool = ToolInfoOf(id).make(toolContext);
-    activeToolId = id;
-    activeTool->Activate();
-    setCursor(activeTool->Cursor());
-    emit toolChanged();
-}
-
-QString CLevelView::ToolStatusText() const {
-    return activeTool->StatusText();
-}
-
 std::vector<CCommandEntry> CLevelView::Commands() {
     using namespace ResourceId;
     const auto levelOpen = [this] { return document.IsOpen(); };

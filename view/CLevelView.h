@@ -43,8 +43,11 @@ struct Scene;
 // view made, its commands, grid and palettes), CLevelViewDocument.cpp (the
 // document and dialog commands), CLevelViewInput.cpp (the pointer to the
 // tools, the focus), CLevelViewNavigation.cpp (zoom, wheel, keys),
-// CLevelViewPaint.cpp (painting) and CLevelViewGeometry.cpp (client area,
-// scroll bars, cells under points).
+// CLevelViewPaint.cpp (painting), CLevelViewTools.cpp (the tools' keys,
+// the layer views, the tools' drawing), CLevelViewClipboard.cpp (the
+// selection's commands), CLevelViewToolState.cpp (the tool at work and the
+// tools' state) and CLevelViewGeometry.cpp (client area, scroll bars, cells
+// under points).
 class CLevelView : public QWidget, public CCommandTarget {
     Q_OBJECT
 public:
@@ -213,8 +216,8 @@ public:
     void SelectTool(ToolId id);
     // What the tools show beyond the level: selection, floating block,
     // preview, messages.
-    ToolState& Tools() { return toolContext.State(); }
-    const ToolState& Tools() const { return toolContext.State(); }
+    ToolState& Tools();
+    const ToolState& Tools() const;
     // What the message pane shows over the map for the tool at work: the
     // hint of any tool but Paint, "" for Paint.
     QString ToolHint() const;

@@ -1,6 +1,7 @@
-// The selection's commands: copy, cut, paste, erase and select all. The
-// system clipboard carries both layers of a block as the cell type of its
-// own and, for blocks up to a million cells, as text a person can read.
+// The selection's commands: copy, cut, paste, erase, select all and
+// Escape. The system clipboard carries both layers of a block as the cell
+// type of its own and, for blocks up to a million cells, as text a person
+// can read. It builds on the tool at work and the geometry.
 
 #include "view/CLevelView.h"
 
@@ -67,6 +68,12 @@ void CLevelView::OnEditDelete() {
         document.Apply(std::move(step), true);
 }
 
+CLevelView::Cell CLevelView::PasteCell() const {
+    if (const std::optional<Cell> cell = PointerCell())
+        return *cell;
+    return {scrollX / cellWidth, scrollY / cellHeight};
+}
+
 void CLevelView::OnEditPaste() {
     if (!document.IsOpen() || IsDragging())
         return;
@@ -87,4 +94,15 @@ void CLevelView::OnSelectAll() {
         return;
     pasteTool.Cancel(ToolEvent{});
     Tools().SetSelection(CellRect{0, 0, document.Level().width, document.Level().height});
+}
+
+void CLevelView::OnEscape() {
+    if (pasteTool.IsActive()) {
+        pasteTool.Cancel(ToolEvent{});
+        emit toolChanged();
+    } else if (toolContext.IsDragging()) {
+        activeTool->Cancel(ToolEvent{});
+    } else {
+        Tools().SetSelection(std::nullopt);
+    }
 }

@@ -1,5 +1,7 @@
-// The tools' part of the map view: the keys that choose them, Escape, the
-// layer views, and what the tools draw over the level.
+// The tools' part of the map view: the keys that choose them or go to the
+// selection's commands, the layer views, and what the tools draw over the
+// level. It builds on the selection's commands, the tool at work and the
+// geometry.
 
 #include "view/CLevelView.h"
 
@@ -59,16 +61,6 @@ std::unique_ptr<CellOverlay> PreviewOverlay(const ShapePreview& preview) {
 
 } // namespace
 
-Tool& CLevelView::InputTool() {
-    return pasteTool.IsActive() ? static_cast<Tool&>(pasteTool) : *activeTool;
-}
-
-QString CLevelView::ToolHint() const {
-    if (pasteTool.IsActive())
-        return pasteTool.StatusText();
-    return activeToolId == ToolId::Paint ? QString() : activeTool->StatusText();
-}
-
 bool CLevelView::ToolKey(QKeyEvent& event) {
     const int key = event.key();
     for (const ToolInfo& info : ToolTable())
@@ -117,17 +109,6 @@ void CLevelView::ModifiersChanged(Qt::KeyboardModifiers modifiers) {
     InputTool().Move(event);
 }
 
-void CLevelView::OnEscape() {
-    if (pasteTool.IsActive()) {
-        pasteTool.Cancel(ToolEvent{});
-        emit toolChanged();
-    } else if (toolContext.IsDragging()) {
-        activeTool->Cancel(ToolEvent{});
-    } else {
-        Tools().SetSelection(std::nullopt);
-    }
-}
-
 void CLevelView::SetElementsShown(bool shown) {
     if (shown == elementsShown)
         return;
@@ -157,10 +138,4 @@ void CLevelView::AddToolDrawing(MapRaster::Scene& scene,
             scene.frame = ToQRect(*state.Selection());
     }
     scene.overlay = overlay.get();
-}
-
-CLevelView::Cell CLevelView::PasteCell() const {
-    if (const std::optional<Cell> cell = PointerCell())
-        return *cell;
-    return {scrollX / cellWidth, scrollY / cellHeight};
 }

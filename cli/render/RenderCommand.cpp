@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +28,41 @@ std::string ProgramPath() {
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
+
+// The picture module, loaded on a thread of its own from the moment this
+// is made; on the caller's thread when no thread can be started.
+class ModuleLoad {
+public:
+    explicit ModuleLoad(const std::string& program) : programPath(program) {
+        try {
+            loader = std::thread([this] { draw = LoadPictureModule(this->programPath, whyNot); });
+        } catch (const std::system_error&) {
+            // Get loads it.
+        }
+    }
+    ~ModuleLoad() {
+        if (loader.joinable())
+            loader.join();
+    }
+    ModuleLoad(const ModuleLoad&) = delete;
+    ModuleLoad& operator=(const ModuleLoad&) = delete;
+
+    // The module's drawing function, or null and why not.
+    DrawPictureFunction Get(std::string& reason) {
+        if (loader.joinable())
+            loader.join();
+        else if (draw == nullptr && whyNot.empty())
+            draw = LoadPictureModule(programPath, whyNot);
+        reason = whyNot;
+        return draw;
+    }
+
+private:
+    std::string programPath;
+    DrawPictureFunction draw = nullptr;
+    std::string whyNot;
+    std::thread loader;
+};
 
 // "" when the picture is in place at path, else why not.
 std::string WriteFile(const std::string& path, const std::string& bytes) {
@@ -145,6 +183,15 @@ int RenderCommand::Execute(Console& console) {
             zoom = int(factor);
     }
 
+    // The picture module (Qt's libraries with it) loads while the level is
+    // read; its result is looked at only once the level is in. Its thread
+    // allocates from the one heap arena the others use: an arena of its own
+    // would reserve 64 MiB of address space, taken or not depending on the
+    // threads' timing, and a limit on the address space would then decide
+    // by chance whether the level still fits.
+    ::mallopt(M_ARENA_MAX, 1);
+    const std::string programPath = ProgramPath();
+    ModuleLoad module(programPath);
     const std::string name = inputs.Name(0);
     // A level file declares its size before its cells: a picture too large
     // to draw is refused before they are read.
@@ -175,7 +222,7 @@ int RenderCommand::Execute(Console& console) {
     job.levelPath = inputs.IsStandardInput(0) ? std::string() : level;
     job.tileMap = tileMap;
     job.output = output;
-    job.programPath = ProgramPath();
+    job.programPath = programPath;
     job.zoom = zoom;
     const LevelData& map = *loaded.level;
     if (map.width > 0 && map.height > 0) {
@@ -186,7 +233,7 @@ int RenderCommand::Execute(Console& console) {
     job.showGrid = grid;
     job.markErrors = markErrors;
     std::string whyNot;
-    const DrawPictureFunction draw = LoadPictureModule(job.programPath, whyNot);
+    const DrawPictureFunction draw = module.Get(whyNot);
     if (draw == nullptr) {
         console.Message("render cannot draw: " + whyNot);
         return kFailure;

@@ -2,6 +2,7 @@
 // library of its own that tesselc loads only to draw.
 
 #include "../PictureModule.h"
+#include "PngFile.h"
 
 #include "check/InvalidCells.h"
 #include "level/TileMapSearch.h"
@@ -9,10 +10,8 @@
 #include "raster/MapPicture.h"
 #include "raster/TileBitmap.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QImageWriter>
 
 #include <cstring>
 #include <filesystem>
@@ -108,18 +107,6 @@ std::optional<TileRow> BackgroundTiles(const PictureJob& job, std::string& messa
     return std::move(read.row);
 }
 
-std::optional<QByteArray> EncodePng(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(picture))
-        return std::nullopt;
-    buffer.close();
-    return bytes;
-}
-
 // The map scaled to the picture's size, drawn by the overview.
 QImage Overview(const PictureJob& job, const TileRow& background, const TileRow& elements,
                 const CellBitmap* marks) {
@@ -166,12 +153,17 @@ void Draw(const PictureJob& job, PictureResult& result) {
         request.marks = marks ? &*marks : nullptr;
         picture = MapPicture::Paint(request);
     }
-    const std::optional<QByteArray> png = picture.isNull() ? std::nullopt : EncodePng(picture);
+    std::optional<std::string> png;
+    if (!picture.isNull())
+        png = PngFile::Encode(reinterpret_cast<const std::uint32_t*>(picture.constBits()),
+                              picture.width(), picture.height(),
+                              picture.bytesPerLine() / qsizetype(sizeof(std::uint32_t)),
+                              scaled ? PngFile::Effort::Fast : PngFile::Effort::Small);
     if (!png) {
         result.message = job.name + ": out of memory for the picture";
         return;
     }
-    result.png.assign(png->constData(), std::size_t(png->size()));
+    result.png = std::move(*png);
 }
 
 } // namespace
