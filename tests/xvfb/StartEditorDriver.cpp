@@ -32,7 +32,8 @@ namespace {
 const char* const kTitle = "CODENAME: Gravel-Rush Level Editor";
 // The caption of every message box of the editor.
 const char* const kMessageTitle = "Tessel";
-// How long other windows are given to show once the main window has.
+// How long windows that must not show are watched for once the main window
+// has shown. Windows that must show are waited for as long as a start.
 constexpr auto kSettle = std::chrono::seconds(2);
 // A start takes about a second, and several seconds under the sanitizers
 // with the whole suite running beside it; a start once took longer than 30 s
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
     std::printf("main window 0x%lx shown\n", window);
     bool expected = true;
     for (const char* title : arguments.shown) {
-        if (WaitForWindow(display, title, kSettle))
+        if (WaitForWindow(display, title, kStartTimeout))
             std::printf("\"%s\" shown\n", title);
         else {
             std::fprintf(stderr, "no window titled \"%s\" was shown\n", title);
