@@ -3,6 +3,7 @@
 #include "level/Windows1252.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,8 +126,25 @@ std::string MessageLine(std::string_view line, bool toTerminal) {
 bool IsPlainLine(std::string_view line) {
     if (!line.empty() && line.back() == '\n')
         line.remove_suffix(1);
-    for (const char byte : line)
-        if (static_cast<unsigned char>(byte) < 0x20 || static_cast<unsigned char>(byte) >= 0x7f)
+    // Eight bytes at a time: a byte from 0x80 up has its high bit set; one
+    // below 0x20, or 0x7F, sets it in the subtractions below. A borrow can
+    // mark a byte above one that is already marked, never a line that is
+    // plain.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const char* bytes = line.data();
+    std::size_t left = line.size();
+    for (; left >= 8; bytes += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word;
+        const std::uint64_t delete_ = word ^ (kOnes * 0x7F);
+        const std::uint64_t isDelete = (delete_ - kOnes) & ~delete_;
+        if ((word | belowSpace | isDelete) & kHighs)
+            return false;
+    }
+    for (; left > 0; ++bytes, --left)
+        if (static_cast<unsigned char>(*bytes) < 0x20 || static_cast<unsigned char>(*bytes) >= 0x7f)
             return false;
     return true;
 }
