@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <fcntl.h>
@@ -211,6 +212,19 @@ LevelData AwkwardLevel() {
     level.scripts[0] = "#\r\ntext 1\r\n";
     level.scripts[15] = "stored only \x7F";
     return level;
+}
+
+std::string Shell(const std::string& command, bool& ok) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ok = pipe != nullptr;
+    if (!pipe)
+        return out;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        out.append(block, got);
+    ok = ::pclose(pipe) == 0;
+    return out;
 }
 
 } // namespace CliSupport

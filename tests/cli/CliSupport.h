@@ -68,4 +68,8 @@ LevelData ValidLevel();
 // backslashes, on a map with every cell value, slot 15 included.
 LevelData AwkwardLevel();
 
+// Runs a shell command line; its standard output, and ok whether it
+// succeeded ("" and false when it could not start).
+std::string Shell(const std::string& command, bool& ok);
+
 } // namespace CliSupport

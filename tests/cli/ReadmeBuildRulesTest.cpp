@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -45,16 +44,7 @@ std::string Shell(const fs::path& folder, const std::string& command, bool& ok) 
     const std::string bin = fs::path(TESSELC_PATH).parent_path().string();
     const std::string line = "cd '" + folder.string() + "' && export PATH='" + bin +
                              "':\"$PATH\" && { " + command + "; } 2>&1";
-    std::string out;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    ok = pipe != nullptr;
-    if (!pipe)
-        return out;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        out.append(block, got);
-    ok = ::pclose(pipe) == 0;
-    return out;
+    return CliSupport::Shell(line, ok);
 }
 
 const char* const kLevels[] = {"a.v1", "a.v2", "my level"};

@@ -5,31 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <set>
 
 using CliSupport::RunTesselc;
+using CliSupport::Shell;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kSource = TESSEL_SOURCE_DIR;
-
-// Runs a shell command line; its standard output, or "" and ok false.
-std::string Shell(const std::string& command, bool& ok) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ok = pipe != nullptr;
-    if (!pipe)
-        return out;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-        out.append(block, got);
-    ok = ::pclose(pipe) == 0;
-    return out;
-}
 
 std::string Quoted(const std::string& text) {
     return "'" + std::regex_replace(text, std::regex("'"), "'\\''") + "'";
