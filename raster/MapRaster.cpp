@@ -284,6 +284,8 @@ struct VisibleCells {
         const std::size_t count = std::size_t(columns) * std::size_t(rows);
         tiles.resize(count);
         elements.resize(count);
+        if (count == 0)
+            return;
         const int firstRow = layout.firstRow + layout.rowBegin;
         for (int i = 0; i < columns; ++i) {
             const int mapColumn = layout.firstColumn + layout.columnBegin + i;
