@@ -34,22 +34,28 @@ struct Geometry {
     int elementLeft; // cellWidth - elementWidth
 };
 
-// Pixel line v of one cell whose left edge is at x, only the pixels from
-// from to to (from <= to); elementLine is the element's line, or negative
-// where the element does not reach.
-void PaintCellPart(quint32* destination, int x, int from, int to, const CellTiles& cell, int v,
-                   int elementLine, bool grid, const Geometry& size) {
+// Where one pixel line of a row of cells lies in the scaled tiles: the
+// tiles' line, and the elements' line or negative where elements do not
+// reach.
+struct LineOffsets {
+    qsizetype tile;
+    qsizetype element;
+};
+
+// One pixel line of one cell whose left edge is at x, only the pixels from
+// from to to (from <= to).
+void PaintCellPart(quint32* destination, int x, int from, int to, const CellTiles& cell,
+                   const LineOffsets& line, bool grid, const Geometry& size) {
     const int cw = size.cellWidth;
-    const quint32* element = elementLine >= 0 ? cell.element : nullptr;
+    const quint32* element = line.element >= 0 ? cell.element : nullptr;
     const int tileTo = element != nullptr ? std::min(to, x + size.elementLeft) : to;
     if (cell.tile != nullptr && from < tileTo)
-        Copy(destination + from, cell.tile + v * cw + (from - x), tileTo - from);
+        Copy(destination + from, cell.tile + line.tile + (from - x), tileTo - from);
     if (element != nullptr) {
         const int elementFrom = std::max(from, x + size.elementLeft);
         if (elementFrom < to)
             Copy(destination + elementFrom,
-                 element + elementLine * size.elementWidth + (elementFrom - x - size.elementLeft),
-                 to - elementFrom);
+                 element + line.element + (elementFrom - x - size.elementLeft), to - elementFrom);
     }
     if (grid && x + cw - 1 >= from && x + cw - 1 < to)
         destination[x + cw - 1] = kBlackPixel;
@@ -59,27 +65,27 @@ void PaintCellPart(quint32* destination, int x, int from, int to, const CellTile
 // at compile time (kCellWidth and kElementWidth above 0) every copy is a
 // fixed-length move.
 template <int kCellWidth, int kElementWidth>
-void PaintWholeCells(quint32* destination, int x, int count, const CellTiles* cells, int v,
-                     int elementLine, bool grid, const Geometry& size) {
+void PaintWholeCells(quint32* destination, int x, int count, const CellTiles* cells,
+                     const LineOffsets& line, bool grid, const Geometry& size) {
     const int cw = kCellWidth > 0 ? kCellWidth : size.cellWidth;
     const int fgW = kElementWidth > 0 ? kElementWidth : size.elementWidth;
     const int fgLeft = cw - fgW;
     quint32* out = destination + x;
     for (int i = 0; i < count; ++i, out += cw) {
         const CellTiles& cell = cells[i];
-        if (elementLine >= 0 && cell.element != nullptr) {
+        if (line.element >= 0 && cell.element != nullptr) {
             if (cell.tile != nullptr)
-                Copy(out, cell.tile + v * cw, fgLeft);
-            Copy(out + fgLeft, cell.element + elementLine * fgW, fgW);
+                Copy(out, cell.tile + line.tile, fgLeft);
+            Copy(out + fgLeft, cell.element + line.element, fgW);
         } else if (cell.tile != nullptr) {
-            Copy(out, cell.tile + v * cw, cw);
+            Copy(out, cell.tile + line.tile, cw);
         }
         if (grid)
             out[cw - 1] = kBlackPixel;
     }
 }
 
-using WholeCellsPainter = void (*)(quint32*, int, int, const CellTiles*, int, int, bool,
+using WholeCellsPainter = void (*)(quint32*, int, int, const CellTiles*, const LineOffsets&, bool,
                                    const Geometry&);
 
 // Fixed sizes for the four zooms' cells and elements, else the general form.
@@ -183,6 +189,8 @@ struct RowPainter {
     int wholeBegin;
     int wholeEnd;
     WholeCellsPainter paintWholeCells;
+    const ScaledTiles& background;
+    const ScaledTiles& elements;
 
     RowPainter(const Scene& scene, const Target& paintTarget, const CellLayout& cellLayout,
                const QRect& clip)
@@ -191,7 +199,8 @@ struct RowPainter {
           elementTop(scene.cellHeight - ElementExtent(scene.cellHeight)), showGrid(scene.showGrid),
           clipLeft(clip.left()), clipTop(clip.top()),
           firstX(layout.originX + layout.columnBegin * size.cellWidth),
-          paintWholeCells(WholeCellsPainterFor(size)) {
+          paintWholeCells(WholeCellsPainterFor(size)), background(scene.background),
+          elements(scene.elements) {
         const int visible = layout.VisibleColumns();
         wholeBegin = size.elementLeft < 0 ? visible : firstX < clipLeft ? 1 : 0;
         const bool lastCut = layout.originX + layout.columnEnd * size.cellWidth > layout.mapRight;
@@ -199,52 +208,118 @@ struct RowPainter {
     }
 
     // The pixel lines of cell row `row` inside the clip; cells holds the
-    // tiles of its visible columns.
+    // tiles of its visible columns. A line that shows the same lines of the same tiles as the one
+    // above (an enlargement repeats each line) is a copy of it: every cell of the row covers its
+    // part of [clipLeft, mapRight), as long as there are tiles to cover it with.
     void PaintRow(int row, const std::vector<CellTiles>& cells) const {
         const int cellTop = layout.originY + row * cellHeight;
         const int lineEnd = std::min(cellTop + cellHeight, layout.mapBottom);
+        const bool repeatsCopied = !background.IsEmpty();
+        const quint32* above = nullptr;
+        LineOffsets aboveLine{-1, -1};
         for (int y = std::max(cellTop, clipTop); y < lineEnd; ++y) {
             quint32* destination = TargetLine(target, y);
             const int cellLine = y - cellTop;
-            if (showGrid && cellLine == cellHeight - 1)
+            if (showGrid && cellLine == cellHeight - 1) {
                 std::fill(destination + clipLeft, destination + layout.mapRight, kBlackPixel);
+                continue;
+            }
+            const LineOffsets line = OffsetsOf(cellLine);
+            if (above != nullptr && line.tile == aboveLine.tile &&
+                line.element == aboveLine.element)
+                Copy(destination + clipLeft, above + clipLeft, layout.mapRight - clipLeft);
             else
-                PaintLine(destination, cellLine, cells);
+                PaintLine(destination, line, cells);
+            if (repeatsCopied) {
+                above = destination;
+                aboveLine = line;
+            }
         }
     }
 
-    void PaintLine(quint32* destination, int cellLine, const std::vector<CellTiles>& cells) const {
+    // Where cell line cellLine lies in the scaled tiles. A strip without
+    // tiles leaves its cells' pointers null, so its offsets are never used.
+    LineOffsets OffsetsOf(int cellLine) const {
         const int elementLine = cellLine - elementTop;
-        const int visible = int(cells.size());
-        for (int i = 0; i < wholeBegin; ++i)
-            PaintCutCell(destination, i, cellLine, elementLine, cells);
-        paintWholeCells(destination, firstX + wholeBegin * size.cellWidth, wholeEnd - wholeBegin,
-                        cells.data() + wholeBegin, cellLine, elementLine, showGrid, size);
-        for (int i = wholeEnd; i < visible; ++i)
-            PaintCutCell(destination, i, cellLine, elementLine, cells);
+        return {background.IsEmpty() ? 0 : background.LineOffset(cellLine),
+                elementLine < 0      ? -1
+                : elements.IsEmpty() ? 0
+                                     : elements.LineOffset(elementLine)};
     }
 
-    void PaintCutCell(quint32* destination, int i, int cellLine, int elementLine,
+    void PaintLine(quint32* destination, const LineOffsets& line,
+                   const std::vector<CellTiles>& cells) const {
+        const int visible = int(cells.size());
+        for (int i = 0; i < wholeBegin; ++i)
+            PaintCutCell(destination, i, line, cells);
+        paintWholeCells(destination, firstX + wholeBegin * size.cellWidth, wholeEnd - wholeBegin,
+                        cells.data() + wholeBegin, line, showGrid, size);
+        for (int i = wholeEnd; i < visible; ++i)
+            PaintCutCell(destination, i, line, cells);
+    }
+
+    void PaintCutCell(quint32* destination, int i, const LineOffsets& line,
                       const std::vector<CellTiles>& cells) const {
         const int x = firstX + i * size.cellWidth;
         PaintCellPart(destination, x, std::max(x, clipLeft),
-                      std::min(x + size.cellWidth, layout.mapRight), cells[std::size_t(i)],
-                      cellLine, elementLine, showGrid, size);
+                      std::min(x + size.cellWidth, layout.mapRight), cells[std::size_t(i)], line,
+                      showGrid, size);
+    }
+};
+
+// The level's cells a paint visits, both layers, row by row. The layers
+// keep each column's cells together, so reading a row straight from them
+// touches one cache line per column, and on a tall level every one of
+// those lines lies a multiple of 4 KiB from the next, where the few slots
+// of one cache set are all they may use; copied a column at a time, each
+// line is read once per paint.
+struct VisibleCells {
+    int columns = 0;
+    std::vector<std::uint8_t> tiles;
+    std::vector<std::uint8_t> elements;
+
+    VisibleCells(const LevelData& level, const CellLayout& layout)
+        : columns(layout.VisibleColumns()) {
+        const int rows = std::max(layout.rowEnd - layout.rowBegin, 0);
+        const std::size_t count = std::size_t(columns) * std::size_t(rows);
+        tiles.resize(count);
+        elements.resize(count);
+        if (count == 0)
+            return;
+        const int firstRow = layout.firstRow + layout.rowBegin;
+        for (int i = 0; i < columns; ++i) {
+            const int mapColumn = layout.firstColumn + layout.columnBegin + i;
+            Transpose(level.background[mapColumn] + firstRow, rows, tiles.data() + i);
+            Transpose(level.foreground[mapColumn] + firstRow, rows, elements.data() + i);
+        }
+    }
+
+    // Cell rows row of the visible ones from the first visited.
+    const std::uint8_t* TileRow(int row) const { return tiles.data() + std::size_t(row) * columns; }
+    const std::uint8_t* ElementRow(int row) const {
+        return elements.data() + std::size_t(row) * columns;
+    }
+
+private:
+    void Transpose(const std::uint8_t* column, int rows, std::uint8_t* out) const {
+        for (int r = 0; r < rows; ++r, out += columns)
+            *out = column[r];
     }
 };
 
 // The tiles of the visible columns of cell row `row`.
-void GatherRowTiles(const Scene& scene, const CellLayout& layout, int row,
-                    std::vector<CellTiles>& cells) {
-    const LevelData& level = *scene.level;
+void GatherRowTiles(const Scene& scene, const CellLayout& layout, const VisibleCells& visible,
+                    int row, std::vector<CellTiles>& cells) {
     const int mapRow = layout.firstRow + row;
     const QRect overlaid = scene.overlay != nullptr ? scene.overlay->Bounds() : QRect();
     const bool rowOverlaid = mapRow >= overlaid.top() && mapRow <= overlaid.bottom();
     const bool elementsShown = scene.showElements && !scene.elements.IsEmpty();
+    const std::uint8_t* tiles = visible.TileRow(row - layout.rowBegin);
+    const std::uint8_t* elements = visible.ElementRow(row - layout.rowBegin);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int mapColumn = layout.firstColumn + layout.columnBegin + int(i);
-        std::uint8_t tile = level.background[mapColumn][mapRow];
-        std::uint8_t element = level.foreground[mapColumn][mapRow];
+        std::uint8_t tile = tiles[i];
+        std::uint8_t element = elements[i];
         if (rowOverlaid && mapColumn >= overlaid.left() && mapColumn <= overlaid.right())
             scene.overlay->Cell(mapColumn, mapRow, tile, element);
         cells[i] = {scene.background.IsEmpty() ? nullptr : scene.background.Tile(tile),
@@ -355,9 +430,10 @@ void Paint(const Scene& scene, const QSize& clientSize, const Target& target) {
     const CellLayout layout = LayOutCells(scene, clientSize, clip);
     if (clip.left() < layout.mapRight) {
         const RowPainter painter(scene, target, layout, clip);
+        const VisibleCells visible(*scene.level, layout);
         std::vector<CellTiles> cells(static_cast<std::size_t>(layout.VisibleColumns()));
         for (int row = layout.rowBegin; row < layout.rowEnd; ++row) {
-            GatherRowTiles(scene, layout, row, cells);
+            GatherRowTiles(scene, layout, visible, row, cells);
             painter.PaintRow(row, cells);
         }
         if (scene.marks != nullptr && !scene.marks->empty())

@@ -24,7 +24,7 @@ TileColours::TileColours(const TileRow& row) {
                     quint32 sum[3] = {0, 0, 0};
                     for (int y = v * block; y < (v + 1) * block; ++y)
                         for (int x = u * block; x < (u + 1) * block; ++x) {
-                            const quint32 p = source[y * TileRow::kTileSize + x];
+                            const quint32 p = source[tiles.LineOffset(y) + x];
                             sum[0] += (p >> 16) & 0xff;
                             sum[1] += (p >> 8) & 0xff;
                             sum[2] += p & 0xff;

@@ -83,6 +83,9 @@ QRgb ReferencePixel(const CLevelView& view, int x, int y) {
     const int element = view.Document().Level().foreground[column][row];
     if (element != 0 && u >= cw - fgW && v >= ch - fgH)
         return TilePixel(view.ForegroundStrip(), element, u - (cw - fgW), v - (ch - fgH), fgW, fgH);
+    // Without background tiles a cell's own pixels stay as they were.
+    if (view.BackgroundStrip().tileCount == 0)
+        return kSentinel;
     return TilePixel(view.BackgroundStrip(), view.Document().Level().background[column][row], u, v,
                      cw, ch);
 }
@@ -143,8 +146,11 @@ private slots:
     void markedCells_data();
     void markedCells();
     void withoutLevel();
+    void partialClipLeavesTheRestAlone_data();
     void partialClipLeavesTheRestAlone();
     void emptyForegroundStripDrawsNoElements();
+    void emptyBackgroundStripLeavesTheCellsAlone_data();
+    void emptyBackgroundStripLeavesTheCellsAlone();
     void reloadedStripIsPaintedAfresh();
     void farCornerOfAHugeLevel();
 
@@ -326,9 +332,27 @@ void TestPaintEquivalence::withoutLevel() {
     COMPARE_IMAGES(PaintFramed(*view, QSize(90, 70), QImage::Format_RGB32, 2), Framed(expected, 2));
 }
 
-// A clip smaller than the client: only the clipped part changes.
+// A clip smaller than the client, its edges inside cells and inside the
+// lines an enlargement repeats: only the clipped part changes.
+void TestPaintEquivalence::partialClipLeavesTheRestAlone_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QRect>("clip");
+    for (int zoom = 1; zoom <= 4; ++zoom)
+        for (bool grid : {true, false})
+            for (const QRect& clip : {QRect(13, 21, 97, 50), QRect(50, 7, 41, 33)})
+                QTest::addRow("zoom %d, grid %s, clip at %d, %d", zoom, grid ? "on" : "off",
+                              clip.left(), clip.top())
+                    << zoom << grid << clip;
+}
+
 void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
-    OpenTestLevel(*view, 30, 30, QSize(160, 120), 3);
+    QFETCH(int, zoom);
+    QFETCH(bool, grid);
+    QFETCH(QRect, clip);
+    OpenTestLevel(*view, 30, 30, QSize(160, 120), zoom);
+    view->SetShowGrid(grid);
+    view->BackgroundStrip().CopyTiles(RandomStrip(kBackgroundTiles, random));
     view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
     EditLevel(*view, [&](LevelData& level) {
         for (int x = 0; x < 30; ++x)
@@ -347,9 +371,9 @@ void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
     view->ApplyScrollCode(Qt::Horizontal, CLevelView::kThumbPosition, 71);
     view->ApplyScrollCode(Qt::Vertical, CLevelView::kThumbPosition, 5);
     const QSize size(160, 120);
-    const QRect clip(13, 21, 97, 50);
     const QImage reference = ReferenceClient(*view, size);
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+    for (QImage::Format format : {DisplayFormat(), QImage::Format_RGB32,
+                                  QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
         QImage image(size, format);
         image.fill(kSentinel);
         {
@@ -385,6 +409,52 @@ void TestPaintEquivalence::emptyForegroundStripDrawsNoElements() {
                                        : BackgroundColour(x / 32 + y / 32));
         }
     COMPARE_IMAGES(GrabClient(*view), expected);
+}
+
+// Painted straight into the image (the off-screen copy of any other device
+// brings its own pixels): what the image held shows through every cell,
+// under the grid and the elements.
+void TestPaintEquivalence::emptyBackgroundStripLeavesTheCellsAlone_data() {
+    QTest::addColumn<int>("zoom");
+    for (int zoom = 1; zoom <= 4; ++zoom)
+        QTest::addRow("zoom %d", zoom) << zoom;
+}
+
+void TestPaintEquivalence::emptyBackgroundStripLeavesTheCellsAlone() {
+    QFETCH(int, zoom);
+    OpenTestLevel(*view, 20, 12, QSize(203, 117), zoom);
+    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    EditLevel(*view, [&](LevelData& level) {
+        for (int x = 0; x < level.width; ++x)
+            for (int y = 0; y < level.height; ++y) {
+                level.background[x][y] = std::uint8_t(random.bounded(kBackgroundTiles));
+                level.foreground[x][y] = std::uint8_t(random.bounded(kElements + 4));
+            }
+    });
+    view->BackgroundStrip() = TileStrip();
+    ScrollTo({37, 29});
+    const QSize size = view->ClientRect().size();
+    // What the image held before, different on every line.
+    const auto before = [](int x, int y) {
+        return 0xff000000u | ((x * 7919 + y * 104729) & 0xffffff);
+    };
+    QImage expected = ReferenceClient(*view, size);
+    QVERIFY(ColourCount(expected, kSentinel) > 0);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (expected.pixel(x, y) == kSentinel)
+                expected.setPixel(x, y, before(x, y));
+    for (QImage::Format format : {DisplayFormat(), QImage::Format_RGB32}) {
+        QImage image(size, format);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, before(x, y));
+        {
+            QPainter painter(&image);
+            view->PaintClient(painter, size);
+        }
+        COMPARE_IMAGES(image.convertToFormat(QImage::Format_RGB32), expected);
+    }
 }
 
 // A reload with other tiles is painted with them, also at a zoom painted

@@ -73,6 +73,7 @@ private slots:
     void drawUnevenSizeWithoutBlending();
     void drawMissingTileStaysInsideItsCell();
     void emptyStripDrawsNothing();
+    void scaledTilesMatchTheDrawnOnes();
 };
 
 void TestTileStrip::initTestCase() {
@@ -304,6 +305,37 @@ void TestTileStrip::emptyStripDrawsNothing() {
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
                 QCOMPARE(drawn.pixel(x, y), qRgb(128, 128, 128));
+    }
+}
+
+// The tiles painting copies from, at the zooms' cell and element sizes and
+// at sizes no zoom makes, each pixel as DrawTile draws it: tiles of random
+// pixels (the first with two lines alike that the second has not), one of a
+// single colour (all lines alike) and the marker beyond the strip.
+void TestTileStrip::scaledTilesMatchTheDrawnOnes() {
+    QImage image(3 * 16, 16, QImage::Format_RGB32);
+    std::srand(4711);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                           x < 32 ? qRgb(std::rand() % 256, std::rand() % 256, y * 16)
+                                  : qRgb(40, 50, 60));
+    for (int x = 0; x < 16; ++x)
+        image.setPixel(x, 6, image.pixel(x, 5));
+    TileStrip strip;
+    QVERIFY(strip.CopyTiles(image));
+    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64),
+                             QSize(21, 21), QSize(17, 40), QSize(5, 3), QSize(1, 1)}) {
+        const ScaledTiles tiles = strip.Scaled(size.width(), size.height());
+        QCOMPARE(tiles.Width(), size.width());
+        QCOMPARE(tiles.Height(), size.height());
+        for (int index : {0, 1, 2, 3}) {
+            const QImage drawn = Draw(strip, index, size, QRect(QPoint(0, 0), size));
+            const quint32* tile = tiles.Tile(index);
+            for (int v = 0; v < size.height(); ++v)
+                for (int u = 0; u < size.width(); ++u)
+                    QCOMPARE(tile[tiles.LineOffset(v) + u], drawn.pixel(u, v) | 0xff000000u);
+        }
     }
 }
 
