@@ -141,11 +141,15 @@ void CMainFrame::CreateMenu() {
 void CMainFrame::CreateToolBar() {
     const ToolbarResource resource = CResources::Toolbar(kResourceId);
     const std::vector<QPixmap> images = CResources::ToolbarImages(resource);
-    // Shared by both toolbars; the frame owns it.
-    toolBarStyle = new CToolBarStyle;
-    toolBarStyle->setParent(this);
+    // Shared by both toolbars, where it paints as the application's style;
+    // the frame owns it.
+    if (CToolBarStyle::SuitsApplication()) {
+        toolBarStyle = new CToolBarStyle;
+        toolBarStyle->setParent(this);
+    }
     frameToolBar = new QToolBar(this);
-    frameToolBar->setStyle(toolBarStyle);
+    if (toolBarStyle != nullptr)
+        frameToolBar->setStyle(toolBarStyle);
     frameToolBar->setObjectName(QStringLiteral("toolBar"));
     frameToolBar->setWindowTitle(CStringTable::Tooltip(kCmdToolBar));
     frameToolBar->setIconSize(resource.buttonSize);
@@ -176,7 +180,8 @@ void CMainFrame::CreateToolsToolBar() {
          [this] { levelView.SetBackgroundDimmed(!levelView.BackgroundDimmed()); }},
     };
     toolsBar = new CToolsToolBar(levelView, std::move(toggles), this);
-    toolsBar->setStyle(toolBarStyle);
+    if (toolBarStyle != nullptr)
+        toolsBar->setStyle(toolBarStyle);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, toolsBar);
 }

@@ -1,5 +1,6 @@
 #include "app/CToolBarStyle.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStyleOptionToolBar>
@@ -12,12 +13,19 @@ QColor LightShade() {
 QColor DarkShade() {
     return QColor(0, 0, 0, 60);
 }
+const QLatin1String kFusion("fusion");
 } // namespace
+
+CToolBarStyle::CToolBarStyle() : QProxyStyle(kFusion) {}
+
+bool CToolBarStyle::SuitsApplication() {
+    return QApplication::style() != nullptr && QApplication::style()->name() == kFusion;
+}
 
 bool CToolBarStyle::FillsTheLines(const QStyleOption& option, const QPainter& painter,
                                   const QWidget* widget) const {
     const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(&option);
-    return bar != nullptr && baseStyle()->name() == QLatin1String("fusion") &&
+    return bar != nullptr && baseStyle()->name() == kFusion &&
            bar->toolBarArea == Qt::TopToolBarArea && (option.state & State_Horizontal) &&
            widget != nullptr && qobject_cast<const QMainWindow*>(widget->parentWidget()) &&
            !painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1.0 &&

@@ -2,15 +2,20 @@
 
 #include <QProxyStyle>
 
-// The style of the frame's toolbars: the application's, except that where
-// that is Fusion, the shading lines along the edges of a toolbar in the top
-// area are drawn as fills one pixel high, in the same colours, over the same
-// pixels. The lines are translucent, and Qt blends a translucent line span by
-// span, handing every few hundred pixels to its thread pool and waiting for
-// them: a millisecond a toolbar in the window's first frame.
+// The style of the frame's toolbars where the application's is Fusion:
+// Fusion, except that the shading lines along the edges of a toolbar in the
+// top area are drawn as fills one pixel high, in the same colours, over the
+// same pixels. The lines are translucent, and Qt blends a translucent line
+// span by span, handing every few hundred pixels to its thread pool and
+// waiting for them: a millisecond a toolbar in the window's first frame.
 class CToolBarStyle : public QProxyStyle {
     Q_OBJECT
 public:
+    CToolBarStyle();
+
+    // Whether the application's style is the one this style paints as.
+    static bool SuitsApplication();
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 

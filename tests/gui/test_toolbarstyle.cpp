@@ -59,7 +59,10 @@ class TestToolBarStyle : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        // The lines it draws as fills are Fusion's; elsewhere it only forwards.
+        // The lines it draws as fills are Fusion's; the frame takes it only
+        // where the application's style is Fusion too.
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QVERIFY(CToolBarStyle::SuitsApplication());
         CToolBarStyle style;
         QCOMPARE(style.baseStyle()->name(), QStringLiteral("fusion"));
     }
