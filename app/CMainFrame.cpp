@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CMenuPromptStyle.h"
+#include "app/CToolBarStyle.h"
 #include "app/CToolsToolBar.h"
 #include "app/LockKeys.h"
 #include "services/CResources.h"
@@ -140,7 +141,15 @@ void CMainFrame::CreateMenu() {
 void CMainFrame::CreateToolBar() {
     const ToolbarResource resource = CResources::Toolbar(kResourceId);
     const std::vector<QPixmap> images = CResources::ToolbarImages(resource);
+    // Shared by both toolbars, where it paints as the application's style;
+    // the frame owns it.
+    if (CToolBarStyle::SuitsApplication()) {
+        toolBarStyle = new CToolBarStyle;
+        toolBarStyle->setParent(this);
+    }
     frameToolBar = new QToolBar(this);
+    if (toolBarStyle != nullptr)
+        frameToolBar->setStyle(toolBarStyle);
     frameToolBar->setObjectName(QStringLiteral("toolBar"));
     frameToolBar->setWindowTitle(CStringTable::Tooltip(kCmdToolBar));
     frameToolBar->setIconSize(resource.buttonSize);
@@ -171,6 +180,8 @@ void CMainFrame::CreateToolsToolBar() {
          [this] { levelView.SetBackgroundDimmed(!levelView.BackgroundDimmed()); }},
     };
     toolsBar = new CToolsToolBar(levelView, std::move(toggles), this);
+    if (toolBarStyle != nullptr)
+        toolsBar->setStyle(toolBarStyle);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, toolsBar);
 }

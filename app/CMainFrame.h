@@ -10,6 +10,7 @@
 
 #include <map>
 
+class CToolBarStyle;
 class CToolsToolBar;
 class QAction;
 class QLabel;
@@ -118,6 +119,7 @@ private:
     QLabel* cellPane = nullptr;
     QLabel* filePane = nullptr;
     CToolsToolBar* toolsBar = nullptr;
+    CToolBarStyle* toolBarStyle = nullptr;
     // The cell under the pointer as the view last told it; -1 off the map.
     int pointerColumn = -1;
     int pointerRow = -1;

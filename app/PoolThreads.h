@@ -11,7 +11,8 @@ namespace PoolThreads {
 // The most threads kept; conversions of a window's size need no more.
 inline constexpr int kMaxThreads = 4;
 
-// Starts and keeps the global pool's threads; returns how many run.
+// Starts and keeps the global pool's threads without waiting for them to
+// run; returns how many tasks the pool took, one thread each.
 int StartAndKeep();
 
 } // namespace PoolThreads

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
+
 // The resources live in a static library, so they are registered by hand
 // before the first look-up (registering twice is harmless).
 static void InitTesselResources() {
@@ -124,9 +126,19 @@ DialogResource CResources::Dialog(int id) {
 }
 
 QIcon CResources::Icon(int id) {
+    // Decoded once: the application and its frame both show icon 128. Kept
+    // as images, which unlike pixmaps may outlive the application.
+    static std::map<int, std::vector<QImage>> decoded;
+    auto it = decoded.find(id);
+    if (it == decoded.end()) {
+        std::vector<QImage> images;
+        for (const QString& file : ReadStrings(Section(MenuData(), "icons", id)))
+            images.push_back(ReadImageFile(file, FormatOf(file)));
+        it = decoded.emplace(id, std::move(images)).first;
+    }
     QIcon icon;
-    for (const QString& file : ReadStrings(Section(MenuData(), "icons", id)))
-        icon.addPixmap(QPixmap::fromImage(ReadImageFile(file, FormatOf(file))));
+    for (const QImage& image : it->second)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

@@ -129,15 +129,23 @@ void COverviewPalette::UpdatePicture() {
     if (picture.size() != size)
         picture = QImage(size, QImage::Format_RGB32);
     const MapOverview::Options options = DrawOptions();
-    overview->Draw(levelView.Document().Level(), picture, options);
+    Overview().Draw(levelView.Document().Level(), picture, options);
     marksDrawn = options.marks != nullptr;
     stale = false;
     ++wholeDrawings;
     redrawnPixels = QRect();
 }
 
+MapOverview& COverviewPalette::Overview() {
+    if (!overview)
+        overview.emplace(RowOf(levelView.BackgroundStrip()), RowOf(levelView.ForegroundStrip()));
+    return *overview;
+}
+
 void COverviewPalette::OnLevelReplaced() {
-    overview.emplace(RowOf(levelView.BackgroundStrip()), RowOf(levelView.ForegroundStrip()));
+    // Made again from the strips when next drawn; a palette that stays
+    // hidden never averages the tiles.
+    overview.reset();
     stale = true;
     update();
 }
@@ -150,7 +158,7 @@ void COverviewPalette::OnCellsChanged(const QRect& cells) {
         return;
     }
     const MapOverview::Options options = DrawOptions();
-    overview->Redraw(levelView.Document().Level(), cells, picture, options);
+    Overview().Redraw(levelView.Document().Level(), cells, picture, options);
     marksDrawn = options.marks != nullptr;
     const QRect pixels = MapOverview::PixelsOf(cells, LevelSize(), picture.size());
     redrawnPixels |= pixels;

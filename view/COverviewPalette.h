@@ -64,6 +64,8 @@ protected:
 private:
     // The strips may have changed with the level: the averages are made anew.
     void OnLevelReplaced();
+    // The tiles' averages, made from the strips on first use.
+    MapOverview& Overview();
     void OnCellsChanged(const QRect& cells);
     void OnMarksChanged();
     // Draws the whole picture when it is stale or no longer fits.
