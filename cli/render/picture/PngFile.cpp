@@ -44,15 +44,25 @@ struct Picture {
     std::size_t RowBytes() const { return 1 + std::size_t(width) * 3; }
 
     // Row y's bytes, R, G, B a pixel.
-    void BytesOf(int y, unsigned char* rgb) const {
-        const std::uint32_t* line = pixels + y * stride;
-        for (int x = 0; x < width; ++x) {
-            rgb[3 * x] = static_cast<unsigned char>(line[x] >> 16);
-            rgb[3 * x + 1] = static_cast<unsigned char>(line[x] >> 8);
-            rgb[3 * x + 2] = static_cast<unsigned char>(line[x]);
+    void BytesOf(int y, unsigned char* __restrict rgb) const {
+        const std::uint32_t* __restrict line = pixels + y * stride;
+        const int count = width;
+        for (int x = 0; x < count; ++x) {
+            const std::uint32_t pixel = line[x];
+            rgb[3 * x] = static_cast<unsigned char>(pixel >> 16);
+            rgb[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
+            rgb[3 * x + 2] = static_cast<unsigned char>(pixel);
         }
     }
 };
+
+// Each byte less the byte above it, in plain pointers so that the
+// compiler does it many bytes at a time.
+void FilterUp(const unsigned char* __restrict here, const unsigned char* __restrict above,
+              unsigned char* __restrict out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<unsigned char>(here[i] - above[i]);
+}
 
 // One band of rows, deflated on its own into a raw deflate stream that
 // ends the whole stream when last, else flushes to a byte boundary so
@@ -112,8 +122,7 @@ private:
         for (int y = first; y < end; ++y) {
             picture.BytesOf(y, here.data());
             row[0] = kFilterUp;
-            for (std::size_t i = 0; i + 1 < rowBytes; ++i)
-                row[i + 1] = static_cast<unsigned char>(here[i] - above[i]);
+            FilterUp(here.data(), above.data(), row.data() + 1, rowBytes - 1);
             adler = std::uint32_t(adler32_z(adler, row.data(), rowBytes));
             stream.next_in = row.data();
             stream.avail_in = uInt(rowBytes);
