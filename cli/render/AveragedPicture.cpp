@@ -1,7 +1,6 @@
 #include "AveragedPicture.h"
 
 #include "ElementBitmap.h"
-#include "picture/PngFile.h"
 
 #include "check/InvalidCells.h"
 #include "level/TileMapSearch.h"
@@ -64,6 +63,7 @@ bool AveragedPicture::Prepare(const PictureJob& job, int levelWidth, int levelHe
         colours[i] = ColourOf(*tiles, i);
         colours[256 + i] = ColourOf(*elements, i);
     }
+    markErrors = job.markErrors;
     mapWidth = levelWidth;
     mapHeight = levelHeight;
     width = pictureWidth;
@@ -119,11 +119,23 @@ bool AveragedPicture::Paint(const CellAveraging::Cells& cells, bool along) {
         // Every pixel is painted: the picture starts unset.
         pixels.reset(new std::uint32_t[std::size_t(width) * std::size_t(height)]);
         const CellAveraging::Picture picture{pixels.get(), width, width, height};
-        CellAveraging::Paint(cells, colours, true, picture, {0, 0, width, height}, {},
-                             along ? this : nullptr);
+        const CellAveraging::Region whole{0, 0, width, height};
+        CellAveraging::BandPainted painted;
+        deflated.reset();
+        if (along && !markErrors) {
+            deflated = std::make_unique<PngFile::Bands>(
+                pixels.get(), width, height, width,
+                CellAveraging::RowBands(cells, width, height, whole));
+            if (deflated->Open())
+                painted = [this](std::size_t band, int, int) { deflated->Deflate(band); };
+            else
+                deflated.reset();
+        }
+        CellAveraging::Paint(cells, colours, true, picture, whole, painted, along ? this : nullptr);
         return true;
     } catch (const std::bad_alloc&) {
         pixels.reset();
+        deflated.reset();
         return false;
     }
 }
@@ -151,7 +163,9 @@ void AveragedPicture::Draw(const PictureJob& job, PictureResult& result) {
                 CellAveraging::Mark(map, marks, {pixels.get(), width, width, height},
                                     {0, 0, width, height});
         }
-        if (painted)
+        if (painted && deflated != nullptr)
+            png = deflated->Finish();
+        else if (painted)
             png = PngFile::Encode(pixels.get(), width, height, width, PngFile::Effort::Fast);
     } catch (const std::bad_alloc&) {
     }

@@ -2,6 +2,7 @@
 
 #include "PictureModule.h"
 #include "StripColours.h"
+#include "picture/PngFile.h"
 
 #include "level/CellReadObserver.h"
 #include "raster/CellAveraging.h"
@@ -61,7 +62,11 @@ private:
     int mapHeight = 0;
     int width = 0;
     int height = 0;
+    bool markErrors = false;
     std::unique_ptr<std::uint32_t[]> pixels;
+    // The PNG deflated band by band as the bands are painted, when no
+    // mark is to be drawn over them.
+    std::unique_ptr<PngFile::Bands> deflated;
     // The painting along the read, and whether it painted the picture.
     std::thread painter;
     bool paintedAlong = false;

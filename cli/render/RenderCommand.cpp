@@ -32,23 +32,28 @@ std::string ProgramPath() {
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
-// The picture module, loaded on a thread of its own from the moment this
-// is made; on the caller's thread when no thread can be started.
+// The picture module, loaded on a thread of its own from Start on; on the
+// caller's thread when it was not started or no thread can be started.
 class ModuleLoad {
 public:
-    explicit ModuleLoad(const std::string& program) : programPath(program) {
-        try {
-            loader = std::thread([this] { draw = LoadPictureModule(this->programPath, whyNot); });
-        } catch (const std::system_error&) {
-            // Get loads it.
-        }
-    }
+    explicit ModuleLoad(const std::string& program) : programPath(program) {}
     ~ModuleLoad() {
         if (loader.joinable())
             loader.join();
     }
     ModuleLoad(const ModuleLoad&) = delete;
     ModuleLoad& operator=(const ModuleLoad&) = delete;
+
+    void Start() {
+        if (started)
+            return;
+        started = true;
+        try {
+            loader = std::thread([this] { draw = LoadPictureModule(programPath, whyNot); });
+        } catch (const std::system_error&) {
+            // Get loads it.
+        }
+    }
 
     // The module's drawing function, or null and why not.
     DrawPictureFunction Get(std::string& reason) {
@@ -62,9 +67,24 @@ public:
 
 private:
     std::string programPath;
+    bool started = false;
     DrawPictureFunction draw = nullptr;
     std::string whyNot;
     std::thread loader;
+};
+
+// Starts the module's load once the level's cells are allocated, so that
+// the load never takes the room the cells need: where memory is short, the
+// level is read whenever it would be without the module.
+class ModuleLoadAtCells : public CellReadObserver {
+public:
+    explicit ModuleLoadAtCells(ModuleLoad& load) : module(load) {}
+    void Started(const std::uint8_t*, const std::uint8_t*, int, int) override { module.Start(); }
+    void Filled(std::uint64_t) override {}
+    void Abandoned() override {}
+
+private:
+    ModuleLoad& module;
 };
 
 // "" when the picture is in place at path, else why not.
@@ -244,16 +264,21 @@ int RenderCommand::Execute(Console& console) {
         }
     }
     // Otherwise the picture module (Qt's libraries with it) loads while the
-    // level is read; its result is looked at only once the level is in. Its
-    // thread allocates from the one heap arena the others use: an arena of
-    // its own would reserve 64 MiB of address space, taken or not depending
-    // on the threads' timing, and a limit on the address space would then
-    // decide by chance whether the level still fits.
+    // level is read, from the moment a level file's cells are allocated;
+    // its result is looked at only once the level is in. Its thread
+    // allocates from the one heap arena the others use: an arena of its own
+    // would reserve 64 MiB of address space, taken or not depending on the
+    // threads' timing, and a limit on the address space would then decide
+    // by chance whether the level still fits.
     ::mallopt(M_ARENA_MAX, 1);
-    std::optional<ModuleLoad> module;
-    if (!averaged)
-        module.emplace(programPath);
-    LevelIo::LoadResult loaded = inputs.Load(0, console.in, averaged ? &*averaged : nullptr);
+    ModuleLoad module(programPath);
+    ModuleLoadAtCells moduleAtCells(module);
+    if (!averaged &&
+        (inputs.IsStandardInput(0) || inputs.FormatOf(0) != LevelIo::Format::LevelFile))
+        module.Start();
+    CellReadObserver* observer =
+        averaged ? static_cast<CellReadObserver*>(&*averaged) : &moduleAtCells;
+    LevelIo::LoadResult loaded = inputs.Load(0, console.in, observer);
     if (!loaded.level) {
         console.Message(name + ": " + loaded.error);
         return kFailure;
@@ -279,10 +304,8 @@ int RenderCommand::Execute(Console& console) {
             console.Message(name + ": out of memory for the picture");
             return kFailure;
         }
-        if (!module)
-            module.emplace(programPath);
         std::string whyNot;
-        const DrawPictureFunction draw = module->Get(whyNot);
+        const DrawPictureFunction draw = module.Get(whyNot);
         if (draw == nullptr) {
             console.Message("render cannot draw: " + whyNot);
             return kFailure;
