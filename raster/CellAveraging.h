@@ -13,8 +13,9 @@ struct LevelData;
 // The pixels of a picture smaller than its map, on one axis at least: each
 // pixel the average colour of the cells it covers, weighted by the part of
 // each it covers, a cell being its element's colour where it has one, else
-// its tile's. The level is read once, column by column, on up to 8 threads
-// for a large one; nothing but the picture's own pixels is written.
+// its tile's. The picture is painted in bands of rows, on up to 8 threads
+// for a large level, each band reading the level once, column by column;
+// nothing but the picture's own pixels is written.
 class CellAveraging {
 public:
     // A cell's colour (0xffRRGGBB) by its bytes: a tile's at 0..255, an

@@ -19,14 +19,8 @@ namespace {
 std::string TileMapOf(const PictureJob& job) {
     if (!job.tileMap.empty())
         return job.tileMap;
-    const std::vector<std::string> candidates = TileMapSearch::Candidates(
-        job.levelPath, TileMapSearch::DataFolderOf(job.programPath, TESSEL_DATA_FROM_PROGRAMS));
-    for (const std::string& candidate : candidates) {
-        std::error_code ec;
-        if (fs::exists(candidate, ec))
-            return candidate;
-    }
-    return {};
+    return TileMapSearch::FirstExisting(TileMapSearch::Candidates(
+        job.levelPath, TileMapSearch::DataFolderOf(job.programPath, TESSEL_DATA_FROM_PROGRAMS)));
 }
 
 // The colour of index in the strip, the marker's beyond it.

@@ -3,6 +3,7 @@
 // pixels are the module's. The module draws them when the tile map is one
 // render leaves to Qt (here the same tiles stored top-down).
 #include "CliSupport.h"
+#include "TestBitmap.h"
 #include "level/LevelFile.h"
 
 #include <QImage>
@@ -18,40 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put16(std::string& out, unsigned value) {
-    out += char(value & 0xff);
-    out += char(value >> 8 & 0xff);
-}
-void Put32(std::string& out, std::uint32_t value) {
-    Put16(out, value & 0xffff);
-    Put16(out, value >> 16);
-}
-
 // A 24-bit tile map of `tiles` tiles with pixels at random, its rows
 // stored bottom-up (the usual way) or top-down.
 std::string TileMap(int tiles, bool topDown) {
-    const int width = 16 * tiles;
-    const int height = 16;
-    const std::size_t stride = std::size_t(width) * 3;
-    std::string bmp = "BM";
-    Put32(bmp, std::uint32_t(54 + stride * height));
-    Put32(bmp, 0);
-    Put32(bmp, 54);
-    Put32(bmp, 40);
-    Put32(bmp, std::uint32_t(width));
-    Put32(bmp, std::uint32_t(topDown ? -height : height));
-    Put16(bmp, 1);
-    Put16(bmp, 24);
-    for (int i = 0; i < 6; ++i)
-        Put32(bmp, 0);
-    std::mt19937 random(7);
-    std::vector<std::string> rows(height, std::string(stride, '\0'));
-    for (std::string& row : rows)
-        for (char& byte : row)
-            byte = char(random() & 0xff);
-    for (int y = 0; y < height; ++y)
-        bmp += rows[std::size_t(topDown ? y : height - 1 - y)];
-    return bmp;
+    return TestBitmap::Bitmap{.width = 16 * tiles, .topDown = topDown, .seed = 7}.Bytes();
 }
 
 // Cells at random: every tile index (most beyond the tile map's), no
