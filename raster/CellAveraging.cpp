@@ -160,17 +160,16 @@ struct Averaging {
     }
 
     // The picture columns whose taps run from first to end - 1.
-    void Columns(std::size_t first, std::size_t end, Scratch* scratch) const {
-        if (Packs())
-            PackedColumns(first, end, scratch->sums);
-        else
-            WideColumns(first, end, scratch->sums);
+    // False when the read was given up before they were all painted.
+    bool Columns(std::size_t first, std::size_t end, Scratch* scratch) const {
+        return Packs() ? PackedColumns(first, end, scratch->sums)
+                       : WideColumns(first, end, scratch->sums);
     }
 
     // A picture column at a time, a cell column at a time: the cells of a
     // pixel lie one after the other down the column, their sum kept in a
     // register while they are added.
-    void PackedColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
+    bool PackedColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
         constexpr std::uint64_t kField = (std::uint64_t(1) << 21) - 1;
         const std::uint64_t total = whole / rowUnit / columnUnit;
         const Divisor divisor(total);
@@ -182,7 +181,7 @@ struct Averaging {
             std::fill(sums.begin(), sums.end(), 0);
             for (; c < end && columns[c].pixel == pixel; ++c) {
                 if (!Ready(columns[c].cell, known))
-                    return;
+                    return false;
                 const std::uint8_t* tiles = cells.Background(columns[c].cell);
                 const std::uint8_t* items = cells.Foreground(columns[c].cell);
                 const std::uint64_t across = columns[c].weight / columnUnit;
@@ -198,6 +197,7 @@ struct Averaging {
                     divisor.Mean(sum >> 21 & kField) << 8 | divisor.Mean(sum >> 42 & kField);
             }
         }
+        return true;
     }
 
     // AddColumn, or AddEvenColumn where every row pixel covers the same
@@ -264,7 +264,7 @@ struct Averaging {
     // A cell column's colours are summed for each row pixel in registers,
     // each at most 255 x the pixel's height in units, so 32 bits hold them,
     // then weighted across.
-    void WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
+    bool WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
         const std::size_t* ends = rowEnds.data();
         int known = ready != nullptr ? 0 : cells.width;
         for (std::size_t c = first; c < end;) {
@@ -272,7 +272,7 @@ struct Averaging {
             std::fill(sums.begin(), sums.end(), 0);
             for (; c < end && columns[c].pixel == pixel; ++c) {
                 if (!Ready(columns[c].cell, known))
-                    return;
+                    return false;
                 const std::uint8_t* tiles = cells.Background(columns[c].cell);
                 const std::uint8_t* items = cells.Foreground(columns[c].cell);
                 const std::uint64_t across = columns[c].weight;
@@ -296,6 +296,7 @@ struct Averaging {
                 Store(pixel, j, sum[0], sum[1], sum[2], whole);
             }
         }
+        return true;
     }
 };
 
@@ -389,8 +390,7 @@ void CellAveraging::Paint(const Cells& level, const Colours& cellColours, bool w
         scratch.push_back(bands.back().MakeScratch());
     }
     auto paint = [&](std::size_t t) {
-        bands[t].Columns(0, columns.size(), &scratch[t]);
-        if (painted)
+        if (bands[t].Columns(0, columns.size(), &scratch[t]) && painted)
             painted(t, bounds[t], bounds[t + 1]);
     };
     std::vector<std::thread> workers;
