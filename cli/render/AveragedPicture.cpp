@@ -5,6 +5,7 @@
 #include "check/InvalidCells.h"
 #include "level/TileMapSearch.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -82,8 +83,15 @@ void AveragedPicture::Started(const std::uint8_t* background, const std::uint8_t
 void AveragedPicture::Filled(std::uint64_t count) {
     if (!painter.joinable())
         return;
-    columnsIn.store(int(count / std::uint64_t(cellsAColumn)), std::memory_order_release);
-    columnsIn.notify_all();
+    const int in = int(count / std::uint64_t(cellsAColumn));
+    columnsIn.store(in, std::memory_order_release);
+    // The painters are woken a few dozen times a read, each time with a
+    // share of the columns to do: a wake for every block read would cost
+    // the reader more than the painters gain.
+    if (in >= nextWake || in == mapWidth) {
+        nextWake = in + std::max(1, mapWidth / kWakes);
+        columnsIn.notify_all();
+    }
 }
 
 void AveragedPicture::Abandoned() {

@@ -73,4 +73,8 @@ private:
     // Whole columns read, or kGivenUp.
     std::atomic<int> columnsIn{0};
     int cellsAColumn = 1;
+    // The painters are woken when the columns in reach nextWake, kWakes
+    // times a read.
+    static constexpr int kWakes = 32;
+    int nextWake = 0;
 };
