@@ -166,9 +166,10 @@ LevelIo::Format LevelInputs::FormatOf(std::size_t i) const {
     return from == LevelIo::Format::Json ? from : LevelIo::Format::LevelFile;
 }
 
-LevelIo::LoadResult LevelInputs::Load(std::size_t i, std::istream& in) const {
+LevelIo::LoadResult LevelInputs::Load(std::size_t i, std::istream& in,
+                                      CellReadObserver* observer) const {
     if (!IsStandardInput(i))
-        return LevelIo::Load(paths[i], FormatOf(i));
+        return LevelIo::Load(paths[i], FormatOf(i), observer);
     try {
         return FormatOf(i) == LevelIo::Format::Json ? LoadDocument(in) : LoadLevelFile(in);
     } catch (const std::bad_alloc&) {

@@ -38,8 +38,10 @@ public:
     // the inputs' files.
     std::string OverwriteProblem(const std::vector<std::string>& outputs, unsigned jobs) const;
 
-    // Reads level i; standard input from in.
-    LevelIo::LoadResult Load(std::size_t i, std::istream& in) const;
+    // Reads level i; standard input from in. The observer, if any, is told
+    // of a level file's cells as they are read from a file.
+    LevelIo::LoadResult Load(std::size_t i, std::istream& in,
+                             CellReadObserver* observer = nullptr) const;
     // Reads every level in order, standard input from the console's; each
     // that fails is named on its standard error with the reason, and the
     // rest are still read. Nothing when any failed.

@@ -102,10 +102,10 @@ Format FormatNamed(std::string_view name) {
     return Format::Unknown;
 }
 
-LoadResult Load(const std::string& path, Format format) {
+LoadResult Load(const std::string& path, Format format, CellReadObserver* observer) {
     try {
         if (format != Format::Json)
-            return FromLevelFile(LevelFile::Read(path));
+            return FromLevelFile(LevelFile::Read(path, observer));
         return LoadDocument(path);
     } catch (const std::bad_alloc&) {
         return LoadFailure("out of memory");

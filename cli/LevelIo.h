@@ -31,8 +31,9 @@ LoadResult LoadFailure(const std::string& reason);
 LoadResult FromLevelFile(LevelFile::ReadResult read);
 
 // Reads the file at path in the given form (LevelFile or Json). Never
-// blocks on a FIFO or device: anything but a regular file is refused.
-LoadResult Load(const std::string& path, Format format);
+// blocks on a FIFO or device: anything but a regular file is refused. The
+// observer, if any, is told of a level file's cells as they are read.
+LoadResult Load(const std::string& path, Format format, CellReadObserver* observer = nullptr);
 
 // The same on bytes already in memory (standard input).
 LoadResult Parse(std::string_view bytes, Format format);

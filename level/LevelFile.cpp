@@ -169,12 +169,15 @@ std::string OutOfRange(const char* name, std::int32_t value) {
 // whole blocks from its start, so these reads start on a page of the file
 // and the kernel's copy runs aligned at both ends. A pair cut by a block's
 // end is joined with the next block's first byte in front of it.
-bool ReadCells(ByteSource& source, std::uint64_t cellCount, LevelData& level) {
+bool ReadCells(ByteSource& source, std::uint64_t cellCount, LevelData& level,
+               CellReadObserver* observer) {
     std::uint8_t* background = level.background.data();
     std::uint8_t* foreground = level.foreground.data();
     const std::span<const std::uint8_t> ahead = source.TakeBuffered(2 * cellCount);
     std::uint64_t done = ahead.size() / 2;
     SplitCellPairs(ahead.data(), std::size_t(done), background, foreground);
+    if (observer != nullptr)
+        observer->Filled(done);
     bool cut = ahead.size() % 2 != 0;
     if (done == cellCount)
         return true;
@@ -192,6 +195,8 @@ bool ReadCells(ByteSource& source, std::uint64_t cellCount, LevelData& level) {
         const std::size_t bytes = count + (cut ? 1 : 0);
         SplitCellPairs(pairs, bytes / 2, background + done, foreground + done);
         done += bytes / 2;
+        if (observer != nullptr)
+            observer->Filled(done);
         cut = bytes % 2 != 0;
         if (cut)
             read[-1] = pairs[bytes - 1];
@@ -199,7 +204,24 @@ bool ReadCells(ByteSource& source, std::uint64_t cellCount, LevelData& level) {
     return true;
 }
 
-LevelFile::ReadResult ParseFrom(ByteSource& source) {
+// Tells the observer, if any, that the read failed, unless Succeeded was
+// called: on the way out of the parse, before the layers are freed.
+class ObserverGuard {
+public:
+    explicit ObserverGuard(CellReadObserver* observer) : watching(observer) {}
+    ~ObserverGuard() {
+        if (watching != nullptr)
+            watching->Abandoned();
+    }
+    ObserverGuard(const ObserverGuard&) = delete;
+    ObserverGuard& operator=(const ObserverGuard&) = delete;
+    void Succeeded() { watching = nullptr; }
+
+private:
+    CellReadObserver* watching;
+};
+
+LevelFile::ReadResult ParseFrom(ByteSource& source, CellReadObserver* observer) {
     // The least that must follow each field: one terminator per text, the
     // twelve bytes of flags and size, and the cells once the size is known.
     constexpr std::uint64_t kAfterTexts = kMinimumTextBytes;
@@ -233,8 +255,11 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
     level.background = CellLayer(width, height);
     level.foreground = CellLayer(width, height);
     CellLayer::FaultInTogether(level.background, level.foreground);
+    if (observer != nullptr)
+        observer->Started(level.background.data(), level.foreground.data(), width, height);
+    ObserverGuard guard(observer);
     const std::uint64_t leastTotal = source.Consumed() + 2 * cellCount + kAfterTexts;
-    if (!ReadCells(source, cellCount, level))
+    if (!ReadCells(source, cellCount, level, observer))
         return ShortFile(source, leastTotal - source.Consumed(), true);
 
     std::uint64_t textsLeft = kMinimumTextBytes; // terminators still to come
@@ -250,14 +275,15 @@ LevelFile::ReadResult ParseFrom(ByteSource& source) {
         return ShortFile(source, textsLeft);
     LevelFile::ReadResult result;
     result.level = std::move(level);
+    guard.Succeeded();
     return result;
 }
 
 // Parses, turning a failed allocation into a failed read: a level too large
 // for the memory left must not take the program down.
-LevelFile::ReadResult ParseGuarded(ByteSource& source) {
+LevelFile::ReadResult ParseGuarded(ByteSource& source, CellReadObserver* observer = nullptr) {
     try {
-        return ParseFrom(source);
+        return ParseFrom(source, observer);
     } catch (const std::bad_alloc&) {
         return Failure("out of memory");
     }
@@ -320,7 +346,7 @@ ReadResult Parse(std::span<const std::uint8_t> bytes) {
     return ParseGuarded(source);
 }
 
-ReadResult Read(const std::string& path) {
+ReadResult Read(const std::string& path, CellReadObserver* observer) {
     // A FIFO or device named as a level is refused below instead of
     // waiting for a writer.
     FileOps& files = FileOps::Default();
@@ -337,7 +363,7 @@ ReadResult Read(const std::string& path) {
         result.failure = "is not a regular file";
     } else {
         ByteSource source(fd, std::uint64_t(info.st_size));
-        result = ParseGuarded(source);
+        result = ParseGuarded(source, observer);
     }
     (void)files.Close(fd);
     return result;

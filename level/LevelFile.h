@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/CellReadObserver.h"
 #include "level/FileOps.h"
 #include "level/LevelData.h"
 
@@ -57,8 +58,9 @@ struct ReadResult {
 // isModified, filePath and tileMapPath left at their defaults; the caller
 // installs it. No level, and the reason, when the file cannot be opened, is
 // not a regular file, is cut short, lacks a terminator, declares a size out
-// of range, or its layers cannot be allocated.
-ReadResult Read(const std::string& path);
+// of range, or its layers cannot be allocated. An observer is told of the
+// cells as they are filled in.
+ReadResult Read(const std::string& path, CellReadObserver* observer = nullptr);
 
 // The same on bytes already in memory.
 ReadResult Parse(std::span<const std::uint8_t> bytes);

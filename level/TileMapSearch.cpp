@@ -25,6 +25,17 @@ std::vector<std::string> Candidates(const std::string& levelPath, const std::str
     return paths;
 }
 
+std::string FirstExisting(const std::vector<std::string>& candidates, std::string* tried) {
+    for (const std::string& candidate : candidates) {
+        std::error_code ec;
+        if (fs::exists(candidate, ec))
+            return candidate;
+        if (tried != nullptr)
+            *tried += (tried->empty() ? "" : ", ") + candidate;
+    }
+    return {};
+}
+
 std::string DataFolderOf(const std::string& programPath, const std::string& relativeDataFolder) {
     if (programPath.empty())
         return {};

@@ -16,6 +16,10 @@ inline constexpr const char* kTileMapName = "tilemap.bmp";
 // installation's data folder, "" when there is none.
 std::vector<std::string> Candidates(const std::string& levelPath, const std::string& dataFolder);
 
+// The first of candidates that exists, "" for none; tried, when given,
+// gets the ones before it that do not, joined by ", ".
+std::string FirstExisting(const std::vector<std::string>& candidates, std::string* tried = nullptr);
+
 // The data folder of an installation whose program lies at programPath:
 // relativeDataFolder (for example "../share/tessel") taken from the
 // program's folder. "" when programPath is "".

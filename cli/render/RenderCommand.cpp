@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 
+#include "AveragedPicture.h"
 #include "CommandDefinition.h"
 #include "Console.h"
 #include "LevelInputs.h"
@@ -8,6 +9,7 @@
 #include "level/LevelFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <malloc.h>
 #include <optional>
 #include <ostream>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 
@@ -29,23 +32,28 @@ std::string ProgramPath() {
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
-// The picture module, loaded on a thread of its own from the moment this
-// is made; on the caller's thread when no thread can be started.
+// The picture module, loaded on a thread of its own from Start on; on the
+// caller's thread when it was not started or no thread can be started.
 class ModuleLoad {
 public:
-    explicit ModuleLoad(const std::string& program) : programPath(program) {
-        try {
-            loader = std::thread([this] { draw = LoadPictureModule(this->programPath, whyNot); });
-        } catch (const std::system_error&) {
-            // Get loads it.
-        }
-    }
+    explicit ModuleLoad(const std::string& program) : programPath(program) {}
     ~ModuleLoad() {
         if (loader.joinable())
             loader.join();
     }
     ModuleLoad(const ModuleLoad&) = delete;
     ModuleLoad& operator=(const ModuleLoad&) = delete;
+
+    void Start() {
+        if (started)
+            return;
+        started = true;
+        try {
+            loader = std::thread([this] { draw = LoadPictureModule(programPath, whyNot); });
+        } catch (const std::system_error&) {
+            // Get loads it.
+        }
+    }
 
     // The module's drawing function, or null and why not.
     DrawPictureFunction Get(std::string& reason) {
@@ -59,9 +67,24 @@ public:
 
 private:
     std::string programPath;
+    bool started = false;
     DrawPictureFunction draw = nullptr;
     std::string whyNot;
     std::thread loader;
+};
+
+// Starts the module's load once the level's cells are allocated, so that
+// the load never takes the room the cells need: where memory is short, the
+// level is read whenever it would be without the module.
+class ModuleLoadAtCells : public CellReadObserver {
+public:
+    explicit ModuleLoadAtCells(ModuleLoad& load) : module(load) {}
+    void Started(const std::uint8_t*, const std::uint8_t*, int, int) override { module.Start(); }
+    void Filled(std::uint64_t) override {}
+    void Abandoned() override {}
+
+private:
+    ModuleLoad& module;
 };
 
 // "" when the picture is in place at path, else why not.
@@ -96,6 +119,24 @@ double ParseScale(const std::string& text) {
 // A side of the picture: at least one pixel.
 std::int64_t Side(double pixels) {
     return std::max<std::int64_t>(1, std::llround(pixels));
+}
+
+// Whether the address space left holds the picture's pixels, four bytes
+// each: the room is taken and given back at once, never touched.
+bool RoomForPicture(const PictureJob& job) {
+    const LevelData& map = *job.level;
+    const std::int64_t cell = kCellPixels * job.zoom;
+    const std::int64_t wide = job.pictureWidth > 0 ? job.pictureWidth : map.width * cell;
+    const std::int64_t high = job.pictureHeight > 0 ? job.pictureHeight : map.height * cell;
+    if (wide <= 0 || high <= 0 || wide > kLongestPictureSide || high > kLongestPictureSide)
+        return true; // the module says what is wrong with its size
+    const std::size_t bytes = std::size_t(wide) * std::size_t(high) * 4;
+    void* room =
+        ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return errno != ENOMEM;
+    ::munmap(room, bytes);
+    return true;
 }
 
 } // namespace
@@ -183,16 +224,22 @@ int RenderCommand::Execute(Console& console) {
             zoom = int(factor);
     }
 
-    // The picture module (Qt's libraries with it) loads while the level is
-    // read; its result is looked at only once the level is in. Its thread
-    // allocates from the one heap arena the others use: an arena of its own
-    // would reserve 64 MiB of address space, taken or not depending on the
-    // threads' timing, and a limit on the address space would then decide
-    // by chance whether the level still fits.
-    ::mallopt(M_ARENA_MAX, 1);
     const std::string programPath = ProgramPath();
-    ModuleLoad module(programPath);
     const std::string name = inputs.Name(0);
+    PictureJob job;
+    job.name = name;
+    job.levelPath = inputs.IsStandardInput(0) ? std::string() : level;
+    job.tileMap = tileMap;
+    job.output = output;
+    job.programPath = programPath;
+    job.zoom = zoom;
+    job.showGrid = grid;
+    job.markErrors = markErrors;
+    // A picture smaller than the map needs only the tiles' average colours,
+    // read here without Qt once the level file's size says so, and is
+    // painted while the cells are read; the picture module draws every
+    // other.
+    std::optional<AveragedPicture> averaged;
     // A level file declares its size before its cells: a picture too large
     // to draw is refused before they are read.
     if (!inputs.IsStandardInput(0) && inputs.FormatOf(0) == LevelIo::Format::LevelFile) {
@@ -203,43 +250,68 @@ int RenderCommand::Execute(Console& console) {
             problem = picture.width > 0
                           ? PicturePixelsProblem(picture.width, picture.height)
                           : PictureSizeProblem(declared->width, declared->height, zoom);
+            if (problem.empty() && AveragedPicture::Averages(declared->width, declared->height,
+                                                             picture.width, picture.height)) {
+                averaged.emplace();
+                if (!averaged->Prepare(job, declared->width, declared->height, int(picture.width),
+                                       int(picture.height)))
+                    averaged.reset();
+            }
         }
         if (!problem.empty()) {
             console.Message(name + ": " + problem);
             return kFailure;
         }
     }
-    LevelIo::LoadResult loaded = inputs.Load(0, console.in);
+    // Otherwise the picture module (Qt's libraries with it) loads while the
+    // level is read, from the moment a level file's cells are allocated;
+    // its result is looked at only once the level is in. Its thread
+    // allocates from the one heap arena the others use: an arena of its own
+    // would reserve 64 MiB of address space, taken or not depending on the
+    // threads' timing, and a limit on the address space would then decide
+    // by chance whether the level still fits.
+    ::mallopt(M_ARENA_MAX, 1);
+    ModuleLoad module(programPath);
+    ModuleLoadAtCells moduleAtCells(module);
+    if (!averaged &&
+        (inputs.IsStandardInput(0) || inputs.FormatOf(0) != LevelIo::Format::LevelFile))
+        module.Start();
+    CellReadObserver* observer =
+        averaged ? static_cast<CellReadObserver*>(&*averaged) : &moduleAtCells;
+    LevelIo::LoadResult loaded = inputs.Load(0, console.in, observer);
     if (!loaded.level) {
         console.Message(name + ": " + loaded.error);
         return kFailure;
     }
     loaded.level->isOpen = true; // drawn as the view draws an open level
 
-    PictureJob job;
     job.level = &*loaded.level;
-    job.name = name;
-    job.levelPath = inputs.IsStandardInput(0) ? std::string() : level;
-    job.tileMap = tileMap;
-    job.output = output;
-    job.programPath = programPath;
-    job.zoom = zoom;
     const LevelData& map = *loaded.level;
     if (map.width > 0 && map.height > 0) {
         const Extent picture = ScaledExtent(map.width, map.height, factor);
         job.pictureWidth = picture.width;
         job.pictureHeight = picture.height;
     }
-    job.showGrid = grid;
-    job.markErrors = markErrors;
-    std::string whyNot;
-    const DrawPictureFunction draw = module.Get(whyNot);
-    if (draw == nullptr) {
-        console.Message("render cannot draw: " + whyNot);
-        return kFailure;
-    }
     PictureResult picture;
-    draw(job, picture);
+    if (averaged &&
+        AveragedPicture::Averages(map.width, map.height, job.pictureWidth, job.pictureHeight)) {
+        averaged->Draw(job, picture);
+    } else {
+        // A picture the memory left cannot hold is refused as the module
+        // refuses it, before the module is looked at: its load may have
+        // failed for the same lack of memory.
+        if (!RoomForPicture(job)) {
+            console.Message(name + ": out of memory for the picture");
+            return kFailure;
+        }
+        std::string whyNot;
+        const DrawPictureFunction draw = module.Get(whyNot);
+        if (draw == nullptr) {
+            console.Message("render cannot draw: " + whyNot);
+            return kFailure;
+        }
+        draw(job, picture);
+    }
     if (!picture.message.empty()) {
         console.Message(picture.message);
         return kFailure;

@@ -10,7 +10,8 @@
 // Draws the whole map to a PNG picture with the map view's own raster
 // code, the tile map found as the editor finds it. The drawing is done by
 // the picture module, which needs Qt Gui only (no display, no widgets) and
-// is loaded only here.
+// is loaded only here; a picture smaller than its map is averaged without
+// it (AveragedPicture) while the level is read.
 class RenderCommand : public Command {
 public:
     CLI::App* Define(CLI::App& tesselc) override;

@@ -1,6 +1,7 @@
 // The PNG writer of the picture module, read back by Qt's reader: pictures
 // of one band and of several (whose deflate streams are joined), rows
-// wider than the stride's pixels, every colour value.
+// wider than the stride's pixels, every colour value; and bands deflated
+// apart, as render's averaged pictures are.
 #include "render/picture/PngFile.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +84,50 @@ TEST(PngFile, QtReadsBackEveryPixel) {
                     wrong += image.pixel(x, y) != pixels[std::size_t(y * stride + x)];
             EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
         }
+    }
+}
+
+// Bands deflated apart, in any order and on threads of their own, make one
+// file every reader decodes: here deflated last band first.
+TEST(PngFile, BandsDeflatedApartMakeOnePicture) {
+    const struct {
+        int width;
+        int height;
+        std::vector<int> bounds;
+    } cases[] = {
+        {5, 1, {0, 1}},
+        {7, 4, {0, 1, 2, 3, 4}},
+        {300, 200, {0, 13, 100, 101, 200}},
+        {1024, 1024, {0, 128, 256, 384, 512, 640, 768, 896, 1024}},
+    };
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<std::uint32_t> pixels(std::size_t(c.width) * std::size_t(c.height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xff000000u |
+                        (i % 5 == 0 ? std::uint32_t(random() & 0xffffffu) : std::uint32_t(i / 9));
+        PngFile::Bands bands(pixels.data(), c.width, c.height, c.width, c.bounds);
+        ASSERT_TRUE(bands.Open());
+        std::vector<std::thread> threads;
+        for (std::size_t t = c.bounds.size() - 1; t-- > 0;)
+            threads.emplace_back([&bands, t] { bands.Deflate(t); });
+        for (std::thread& thread : threads)
+            thread.join();
+        const std::optional<std::string> png = bands.Finish();
+        ASSERT_TRUE(png);
+        EXPECT_EQ(StreamProblem(*png, c.width, c.height), "");
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png->data()),
+                                       int(png->size()), "PNG"));
+        image = image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                wrong += image.pixel(x, y) !=
+                         pixels[std::size_t(y) * std::size_t(c.width) + std::size_t(x)];
+        EXPECT_EQ(wrong, 0);
     }
 }
 

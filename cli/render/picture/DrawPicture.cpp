@@ -52,15 +52,10 @@ std::string TileMapProblem(const TileBitmap::Result& read) {
 // The first tile map of the editor's search that exists; with none, ""
 // and tried lists where it looked.
 std::string FindTileMap(const PictureJob& job, std::string& tried) {
-    const std::vector<std::string> candidates = TileMapSearch::Candidates(
-        job.levelPath, TileMapSearch::DataFolderOf(job.programPath, TESSEL_DATA_FROM_PROGRAMS));
-    for (const std::string& candidate : candidates) {
-        std::error_code ec;
-        if (fs::exists(candidate, ec))
-            return candidate;
-        tried += (tried.empty() ? "" : ", ") + candidate;
-    }
-    return {};
+    return TileMapSearch::FirstExisting(
+        TileMapSearch::Candidates(
+            job.levelPath, TileMapSearch::DataFolderOf(job.programPath, TESSEL_DATA_FROM_PROGRAMS)),
+        &tried);
 }
 
 // tesselc refuses a level file's size before its cells are read, by the
