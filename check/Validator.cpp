@@ -43,20 +43,27 @@ void CheckMap(const LevelData& level, ReportWriter& out) {
         out.Error("Unsupported map size: use 32x32");
 
     // A map can hold millions of invalid cells: their lines are made in one
-    // buffer, without a string each.
+    // buffer, without a string each, and the column's part of it ("x, ")
+    // only when the column changes.
     static constexpr std::string_view kInvalidAt = "Invalid map data at location ";
     char line[64];
     std::copy(kInvalidAt.begin(), kInvalidAt.end(), line);
     char* const numbers = line + kInvalidAt.size();
     char* const end = line + sizeof line;
+    int column = -1;
+    char* row = numbers; // where y goes after "x, "
     StartTable table;
     ClassifyPass(level, table, [&](int x, int y, int code) {
         if (code != kInvalidCell)
             return;
         // Two numbers of at most ten digits and the ", " always fit.
-        const auto first = std::to_chars(numbers, end - 2, x);
-        std::memcpy(first.ptr, ", ", 2);
-        const auto second = std::to_chars(first.ptr + 2, end, y);
+        if (x != column) {
+            column = x;
+            row = std::to_chars(numbers, end - 2, x).ptr;
+            std::memcpy(row, ", ", 2);
+            row += 2;
+        }
+        const auto second = std::to_chars(row, end, y);
         out.Error(std::string_view(line, std::size_t(second.ptr - line)), x, y);
     });
 
@@ -90,6 +97,14 @@ void CheckScripts(const LevelData& level, ReportWriter& out) {
 }
 
 } // namespace
+
+void ValidationSink::Lines(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        Line(ValidationLine{text.substr(0, end)});
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
 
 bool ValidateLevel(const LevelData& level, ValidationSink& sink) {
     ReportWriter out(sink);

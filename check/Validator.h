@@ -25,6 +25,10 @@ class ValidationSink {
 public:
     virtual ~ValidationSink() = default;
     virtual void Line(const ValidationLine& line) = 0;
+    // Several lines of report text at once, each ended by a line feed, as a
+    // sink that keeps the text alone takes them: by default each goes to
+    // Line, as a line that is no error.
+    virtual void Lines(std::string_view text);
 };
 
 // Checks the map size, every cell, the player starts against the allowed
