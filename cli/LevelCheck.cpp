@@ -5,6 +5,7 @@
 #include "check/Validator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +44,34 @@ public:
         scratch += line.text;
         scratch += '\n';
         output.Err(scratch);
+    }
+
+    // The lines of a run of invalid cells, made here straight into the
+    // blocks: the column's part once, then each row's number. Their text is
+    // plain, so a plain name needs no look at a line.
+    void InvalidCells(int x, int first, int last) override {
+        if (!prefixIsPlain) {
+            ValidationSink::InvalidCells(x, first, last);
+            return;
+        }
+        column = kInvalidMapDataAt;
+        column += std::to_string(x);
+        column += ", ";
+        named = prefix;
+        named += column;
+        // The row's digits, counted up in place from the first.
+        std::size_t length =
+            std::size_t(std::to_chars(number.data(), number.data() + number.size(), first).ptr -
+                        number.data());
+        for (int y = first; y <= last; ++y) {
+            const std::string_view row(number.data(), length);
+            if (route.toLog)
+                Add(logBlock, column, row);
+            if (route.toOut)
+                Add(outBlock, column, row);
+            Add(errBlock, named, row);
+            length = CountUp(number, length);
+        }
     }
 
     // A line of tesselc's own, in UTF-8.
@@ -86,6 +115,22 @@ private:
             Hand(block);
     }
 
+    // Adds one to the decimal number in the first length bytes of digits,
+    // which have room for one more; its new length.
+    static std::size_t CountUp(std::string& digits, std::size_t length) {
+        for (std::size_t i = length; i > 0; --i) {
+            if (digits[i - 1] != '9') {
+                ++digits[i - 1];
+                return length;
+            }
+            digits[i - 1] = '0';
+        }
+        // All nines: a one and as many zeros and one more.
+        digits[0] = '1';
+        digits[length] = '0';
+        return length + 1;
+    }
+
     void Hand(Block& block) {
         if (block.size == 0)
             return;
@@ -127,6 +172,9 @@ private:
     Block outBlock{&JobOutput::Out, {}, 0};
     Block errBlock{&JobOutput::PlainErr, {}, 0};
     std::string scratch;
+    std::string column; // "Invalid map data at location x, "
+    std::string named;  // "NAME: " and that
+    std::string number = std::string(16, '\0'); // a row's digits
 };
 
 } // namespace
