@@ -69,38 +69,50 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A folder, emptied, for the outputs of one benchmark.
-std::filesystem::path OutputFolder(const std::string& name) {
-    const std::filesystem::path folder = BenchLevels::Folder() / name;
-    std::filesystem::remove_all(folder);
+// A new, empty folder for the outputs of one run: "name-PID-N". Nothing is
+// deleted before a measurement, and the outputs of earlier runs stay until
+// the suite's scratch folder goes. On ext4 without a journal a new file's
+// inode is never one freed in the last minute while older free ones remain,
+// and the allocator tests every free inode of the group in turn to find one:
+// emptying a folder of 10,000 outputs just before made each of the next
+// 10,000 files pay for a walk over those freed inodes, processor time of the
+// kernel that grew with the square of the count and with whatever an earlier
+// benchmark had deleted.
+std::filesystem::path NewOutputFolder(const std::string& name) {
+    static int made = 0;
+    const std::filesystem::path folder =
+        BenchLevels::Folder() /
+        (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     std::filesystem::create_directories(folder);
     return folder;
 }
 
-// "tesselc export -d" of count levels, in process, on every core, into a
-// folder that already holds their sources from the first round (the case
-// of a rebuild). The processor time of one export is kept as "cpu".
+// "tesselc export -d" of count levels, in process, on every core, into a new
+// empty folder each time (a clean build). The processor time of the
+// process during the exports, per export, is kept as "cpu".
 void ExportLevels(benchmark::State& state) {
     const int count = int(state.range(0));
     const std::vector<std::string>& files = SmallLevelFiles(count);
-    const std::filesystem::path folder = OutputFolder("export-" + std::to_string(count));
-    std::vector<std::string> arguments = {"export", "-d", folder.string()};
+    std::vector<std::string> arguments = {"export", "-d", ""};
     arguments.insert(arguments.end(), files.begin(), files.end());
     double cpu = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        arguments[2] = NewOutputFolder("export-" + std::to_string(count)).string();
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
         Console console(in, out, err, false);
+        state.ResumeTiming();
         const double before = CpuSeconds();
         if (files.size() != std::size_t(count) ||
             Tesselc::Run(arguments, console, Tesselc::CoreCommands()) != 0) {
             state.SkipWithError(("the export failed: " + err.str()).c_str());
             break;
         }
-        cpu = CpuSeconds() - before;
+        cpu += CpuSeconds() - before;
     }
-    state.counters["cpu"] = cpu;
+    state.counters["cpu"] = state.iterations() > 0 ? cpu / double(state.iterations()) : 0.0;
 }
 BENCHMARK(ExportLevels)
     ->Name("Tesselc/ExportFolder")
@@ -111,8 +123,8 @@ BENCHMARK(ExportLevels)
     ->Unit(benchmark::kMillisecond);
 
 // Baseline: the same sources written as an atomic save writes them, each
-// to a temporary file, fsync, rename over the target, on as many threads
-// as the export uses.
+// to a temporary file, fsync, rename to the target, on as many threads as
+// the export uses, into a new empty folder each time.
 void WriteSourcesAtomically(benchmark::State& state) {
     const int count = int(state.range(0));
     const std::vector<std::string>& files = SmallLevelFiles(count);
@@ -127,9 +139,11 @@ void WriteSourcesAtomically(benchmark::State& state) {
         }
         sources.push_back(std::move(*source));
     }
-    const std::filesystem::path folder = OutputFolder("atomic-" + std::to_string(count));
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path folder = NewOutputFolder("atomic-" + std::to_string(count));
+        state.ResumeTiming();
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};
         auto work = [&] {

@@ -76,12 +76,17 @@ extern const std::array<CellClass, 65536> kCellClasses;
 // returns c's code, or kInvalidCell when the slot is taken or full.
 int TakeStart(const CellClass& c, int x, int y, StartTable& table);
 
+// Map code of a cell at (x, y) of the tile and element given, or kInvalidCell.
+// May take a player or bot slot of the table.
+inline int ClassifyPair(std::uint8_t tile, std::uint8_t element, int x, int y, StartTable& table) {
+    const CellClass& c = kCellClasses[std::size_t(tile) << 8 | std::size_t(element)];
+    return c.start == 0 ? c.code : TakeStart(c, x, y, table);
+}
+
 // Map code of cell (x, y), which must lie inside the level, or kInvalidCell.
 // May take a player or bot slot of the table; never changes the level.
 inline int ClassifyCell(const LevelData& level, int x, int y, StartTable& table) {
-    const CellClass& c = kCellClasses[std::size_t(level.background[x][y]) << 8 |
-                                      std::size_t(level.foreground[x][y])];
-    return c.start == 0 ? c.code : TakeStart(c, x, y, table);
+    return ClassifyPair(level.background[x][y], level.foreground[x][y], x, y, table);
 }
 
 // The table a classification pass would leave, without the codes: resets
@@ -100,7 +105,13 @@ bool MapCodeText(int code, std::string& text);
 template <typename Visit>
 void ClassifyPass(const LevelData& level, StartTable& table, Visit&& visit) {
     table.Reset();
-    for (int x = 0; x < level.width; ++x)
-        for (int y = 0; y < level.height; ++y)
-            visit(x, y, ClassifyCell(level, x, y, table));
+    const int height = level.height;
+    for (int x = 0; x < level.width; ++x) {
+        // The column's cells, looked up once: visit may be a call the
+        // compiler cannot see through.
+        const std::uint8_t* tiles = level.background[x];
+        const std::uint8_t* elements = level.foreground[x];
+        for (int y = 0; y < height; ++y)
+            visit(x, y, ClassifyPair(tiles[y], elements[y], x, y, table));
+    }
 }

@@ -29,6 +29,18 @@ void ValidationLogFile::Line(const ValidationLine& line) {
         next->Line(line);
 }
 
+void ValidationLogFile::Lines(std::string_view text) {
+    if (isOpen) {
+        // After the lines before them, into the file's own buffer, which
+        // writes a piece of its size or more straight through.
+        if (!block.empty())
+            WriteBlock();
+        file.Write(text);
+    }
+    if (next)
+        next->Lines(text);
+}
+
 void ValidationLogFile::WriteBlock() {
     file.Write(block.data(), block.size());
     block.clear();

@@ -23,6 +23,9 @@ public:
     // still handed on then.
     bool Open();
     void Line(const ValidationLine& line) override;
+    // Whole lines go to the file as they are, without the block, and to the
+    // second sink's Lines.
+    void Lines(std::string_view text) override;
     // True when the whole report is in place.
     bool Commit();
     // The errno of the first failure, 0 while there was none.

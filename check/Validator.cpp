@@ -17,8 +17,12 @@ public:
     explicit ReportWriter(ValidationSink& target) : sink(target) {}
 
     void Line(std::string_view text) { sink.Line(ValidationLine{text}); }
-    void Error(std::string_view text, int cellX = -1, int cellY = -1) {
-        sink.Line(ValidationLine{text, true, cellX, cellY});
+    void Error(std::string_view text) {
+        sink.Line(ValidationLine{text, true});
+        passed = false;
+    }
+    void InvalidCells(int x, int first, int last) {
+        sink.InvalidCells(x, first, last);
         passed = false;
     }
     bool Passed() const { return passed; }
@@ -42,23 +46,26 @@ void CheckMap(const LevelData& level, ReportWriter& out) {
     if (level.width != 32 || level.height != 32)
         out.Error("Unsupported map size: use 32x32");
 
-    // A map can hold millions of invalid cells: their lines are made in one
-    // buffer, without a string each.
-    static constexpr std::string_view kInvalidAt = "Invalid map data at location ";
-    char line[64];
-    std::copy(kInvalidAt.begin(), kInvalidAt.end(), line);
-    char* const numbers = line + kInvalidAt.size();
-    char* const end = line + sizeof line;
+    // A map can hold millions of invalid cells: they go to the sink as runs
+    // of one column, which a sink may write without a call a line.
+    int runX = -1;
+    int runFirst = 0;
+    int runLast = 0;
     StartTable table;
     ClassifyPass(level, table, [&](int x, int y, int code) {
         if (code != kInvalidCell)
             return;
-        // Two numbers of at most ten digits and the ", " always fit.
-        const auto first = std::to_chars(numbers, end - 2, x);
-        std::memcpy(first.ptr, ", ", 2);
-        const auto second = std::to_chars(first.ptr + 2, end, y);
-        out.Error(std::string_view(line, std::size_t(second.ptr - line)), x, y);
+        if (x == runX && y == runLast + 1) {
+            runLast = y;
+            return;
+        }
+        if (runX >= 0)
+            out.InvalidCells(runX, runFirst, runLast);
+        runX = x;
+        runFirst = runLast = y;
     });
+    if (runX >= 0)
+        out.InvalidCells(runX, runFirst, runLast);
 
     for (int p = 1; p <= StartTable::kPlayerSlots; ++p) {
         const std::string player = std::to_string(p);
@@ -90,6 +97,30 @@ void CheckScripts(const LevelData& level, ReportWriter& out) {
 }
 
 } // namespace
+
+void ValidationSink::Lines(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        Line(ValidationLine{text.substr(0, end)});
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+void ValidationSink::InvalidCells(int x, int first, int last) {
+    // The lines are made in one buffer, without a string each, and the
+    // column's part of it ("x, ") once.
+    char line[64];
+    std::copy(kInvalidMapDataAt.begin(), kInvalidMapDataAt.end(), line);
+    char* const end = line + sizeof line;
+    // Two numbers of at most ten digits and the ", " always fit.
+    char* row = std::to_chars(line + kInvalidMapDataAt.size(), end - 2, x).ptr;
+    std::memcpy(row, ", ", 2);
+    row += 2;
+    for (int y = first; y <= last; ++y) {
+        const char* const ends = std::to_chars(row, end, y).ptr;
+        Line(ValidationLine{std::string_view(line, std::size_t(ends - line)), true, x, y});
+    }
+}
 
 bool ValidateLevel(const LevelData& level, ValidationSink& sink) {
     ReportWriter out(sink);

@@ -10,6 +10,9 @@
 // The name of the report the editor writes in the current folder.
 inline constexpr const char* kValidationLogName = "valid.log";
 
+// An invalid cell's line: this, then "x, y".
+inline constexpr std::string_view kInvalidMapDataAt = "Invalid map data at location ";
+
 // One line of the report as the check writes it, without its line end.
 struct ValidationLine {
     std::string_view text;
@@ -25,6 +28,15 @@ class ValidationSink {
 public:
     virtual ~ValidationSink() = default;
     virtual void Line(const ValidationLine& line) = 0;
+    // Several lines of report text at once, each ended by a line feed, as a
+    // sink that keeps the text alone takes them: by default each goes to
+    // Line, as a line that is no error.
+    virtual void Lines(std::string_view text);
+    // The error lines of the invalid cells (x, first) .. (x, last) of one
+    // column, which follow one another in the report: by default each goes
+    // to Line, made as the check makes it; a sink may make them itself from
+    // kInvalidMapDataAt.
+    virtual void InvalidCells(int x, int first, int last);
 };
 
 // Checks the map size, every cell, the player starts against the allowed

@@ -15,8 +15,12 @@ namespace {
 // What a pipe may hold once output is long: 1 MiB, the most an unprivileged
 // process may ask for by default.
 constexpr int kPipeSize = 1024 * 1024;
-// Blocks that may wait for the writer: 512 KiB.
+// Blocks that may wait for the writer: 512 KiB. The writer is woken once
+// half of them wait, and a filler that found no room once half of them are
+// written, so that each side does several blocks in a row instead of waking
+// the other for every one.
 constexpr std::size_t kQueuedBlocks = 8;
+constexpr std::size_t kWakeBlocks = kQueuedBlocks / 2;
 
 // The last '\n' of the bytes, or nullptr; memrchr where the C library has it.
 const void* LastLineEnd(const char* bytes, std::size_t count) {
@@ -75,6 +79,7 @@ bool DescriptorBuffer::WriteOut(const char* bytes, std::size_t count) {
 
 void DescriptorBuffer::WaitForWriter(std::unique_lock<std::mutex>& guard) {
     fillerWaits = true;
+    changed.notify_all(); // a writer waiting for more blocks writes these
     changed.wait(guard, [this] { return queued.empty() && !writerBusy; });
     fillerWaits = false;
 }
@@ -82,7 +87,15 @@ void DescriptorBuffer::WaitForWriter(std::unique_lock<std::mutex>& guard) {
 void DescriptorBuffer::WriterLoop() {
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
-        changed.wait(guard, [this] { return !queued.empty() || stopping; });
+        if (queued.empty()) {
+            // Sleeps until a few blocks wait, or a waiting filler wants the
+            // ones there are written.
+            writerSleeps = true;
+            changed.wait(guard, [this] {
+                return queued.size() >= kWakeBlocks || (fillerWaits && !queued.empty()) || stopping;
+            });
+            writerSleeps = false;
+        }
         if (queued.empty())
             return;
         Block block = std::move(queued.front());
@@ -96,7 +109,7 @@ void DescriptorBuffer::WriterLoop() {
         spare.push_back(std::move(block.bytes));
         writerBusy = false;
         // Only a waiting filler needs waking; most blocks find it busy.
-        if (fillerWaits)
+        if (fillerWaits && queued.size() <= kWakeBlocks)
             changed.notify_all();
     }
 }
@@ -120,9 +133,12 @@ void DescriptorBuffer::HandOn(std::size_t count, std::size_t rest) {
     std::vector<char> next;
     if (!noThread) {
         std::unique_lock<std::mutex> guard(lock);
-        fillerWaits = true;
-        changed.wait(guard, [this] { return queued.size() < kQueuedBlocks; });
-        fillerWaits = false;
+        if (queued.size() >= kQueuedBlocks) {
+            fillerWaits = true;
+            changed.notify_all();
+            changed.wait(guard, [this] { return queued.size() <= kWakeBlocks; });
+            fillerWaits = false;
+        }
         if (!spare.empty()) {
             next = std::move(spare.back());
             spare.pop_back();
@@ -144,9 +160,8 @@ void DescriptorBuffer::HandOn(std::size_t count, std::size_t rest) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(lock);
-        // The writer sleeps only with nothing queued.
-        wake = queued.empty() && !writerBusy;
         queued.push_back(Block{std::move(buffer), count});
+        wake = writerSleeps && queued.size() == kWakeBlocks;
     }
     buffer = std::move(next);
     if (wake)

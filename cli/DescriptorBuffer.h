@@ -16,8 +16,8 @@
 //
 // Once more than a block has been written, full blocks are handed to a
 // thread of the buffer's own, up to 8 of them waiting, so that making the
-// next lines and writing the last ones overlap; a flush waits for them and
-// writes the rest.
+// next lines and writing the last ones overlap; the thread takes them a few
+// at a time. A flush waits for them and writes the rest.
 class DescriptorBuffer : public std::streambuf {
 public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
@@ -59,7 +59,8 @@ private:
     std::deque<Block> queued;              // for the writer, oldest first
     std::vector<std::vector<char>> spare;  // written blocks to fill again
     bool writerBusy = false;
-    bool fillerWaits = false; // the filling thread waits for the writer
+    bool writerSleeps = false; // the writer waits for blocks
+    bool fillerWaits = false;  // the filling thread waits for the writer
     bool stopping = false;
     bool noThread = false; // the thread could not start: writes in place
     std::thread writer;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifndef _WIN32
 #include <langinfo.h>
 #include <locale.h>
@@ -126,6 +129,26 @@ std::string MessageLine(std::string_view line, bool toTerminal) {
 bool IsPlainLine(std::string_view line) {
     if (!line.empty() && line.back() == '\n')
         line.remove_suffix(1);
+#ifdef __SSE2__
+    // Sixteen bytes at a time: taken as signed, a byte below 0x20 and one
+    // from 0x80 up are both less than 0x20; 0x7F is looked for apart. The
+    // last sixteen bytes are looked at whole, overlapping those before.
+    if (line.size() >= 16) {
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i del = _mm_set1_epi8(0x7F);
+        const auto marked = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_movemask_epi8(
+                       _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del))) != 0;
+        };
+        const char* at = line.data();
+        const char* const last = line.data() + line.size() - 16;
+        for (; at < last; at += 16)
+            if (marked(at))
+                return false;
+        return !marked(last);
+    }
+#endif
     // Eight bytes at a time: a byte from 0x80 up has its high bit set; one
     // below 0x20, or 0x7F, sets it in the subtractions below. A borrow can
     // mark a byte above one that is already marked, never a line that is

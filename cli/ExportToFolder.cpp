@@ -4,16 +4,20 @@
 #include "Console.h"
 #include "LevelCheck.h"
 #include "LevelInputs.h"
+#include "LevelIo.h"
 #include "OrderedJobs.h"
 #include "check/Exporter.h"
 #include "check/SourceText.h"
+#include "level/FileOps.h"
 #include "level/Utf16.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -71,6 +75,29 @@ std::string FolderProblem(const std::string& folder) {
 #endif
 }
 
+// The system's file operations, but that a folder is synced once, after
+// every file is in place, and not after each file: one sync a file cost a
+// fifth of an export of many small levels.
+class FolderSyncedOnce : public FileOps {
+public:
+    void SyncFolder(const std::string& folder) override {
+        std::lock_guard<std::mutex> guard(lock);
+        folders.insert(folder);
+    }
+
+    // Syncs every folder a file went into.
+    void SyncFolders() {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const std::string& folder : folders)
+            FileOps::SyncFolder(folder);
+        folders.clear();
+    }
+
+private:
+    std::mutex lock;
+    std::set<std::string> folders;
+};
+
 } // namespace
 
 int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigned jobs,
@@ -99,8 +126,9 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
     }
     const std::vector<std::string> clashes = NameClashes(inputs);
 
+    FolderSyncedOnce files;
     OrderedJobs runner(console.out, console.err, nullptr, console.errIsTerminal);
-    return runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
+    const int status = runner.Run(names, jobs, [&](std::size_t i, JobOutput& output) {
         LevelIo::LoadResult loaded = inputs.Load(i, console.in);
         if (!loaded.level) {
             output.Message(names[i] + ": " + loaded.error);
@@ -117,11 +145,14 @@ int ExportToFolder(const LevelInputs& inputs, const std::string& folder, unsigne
         const std::string bareName = SourceNameFor(inputs.Path(i));
         const std::optional<std::string> source = ExportSource(*loaded.level, bareName);
         const std::string reason =
-            source ? LevelIo::WriteFile(targets[i], *source) : std::string();
+            source ? LevelIo::WriteFile(targets[i], *source, files) : std::string();
         if (source && reason.empty())
             return int(kSuccess);
         output.Message(targets[i] + ": There was an error exporting the level." +
                        (reason.empty() ? std::string() : " (" + reason + ")"));
         return int(kFailure);
     });
+    // The names of the files written, durable before the command ends.
+    files.SyncFolders();
+    return status;
 }

@@ -145,8 +145,8 @@ std::string Save(const LevelData& level, const std::string& path, Format format)
     return file.Commit() ? std::string() : WriteFailure(file);
 }
 
-std::string WriteFile(const std::string& path, std::string_view text) {
-    AtomicFile file(path, FileOps::Default(), AtomicFile::Fallback::None, AtomicFile::Lines::Text);
+std::string WriteFile(const std::string& path, std::string_view text, FileOps& ops) {
+    AtomicFile file(path, ops, AtomicFile::Fallback::None, AtomicFile::Lines::Text);
     if (!file.Open())
         return WriteFailure(file);
     file.Write(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "level/FileOps.h"
+
 #include "level/LevelData.h"
 #include "level/LevelFile.h"
 
@@ -48,6 +50,7 @@ std::string Save(const LevelData& level, const std::string& path, Format format)
 
 // Writes text as the whole file at path, as Save does, its lines ended as
 // the system's text files end them (CR LF on Windows); "" or the reason.
-std::string WriteFile(const std::string& path, std::string_view text);
+std::string WriteFile(const std::string& path, std::string_view text,
+                      FileOps& ops = FileOps::Default());
 
 } // namespace LevelIo

@@ -30,8 +30,23 @@ class OrderedJobs::Slot : public JobOutput {
 public:
     Slot(OrderedJobs& jobs, std::size_t position) : owner(jobs), index(position) {}
     void Out(std::string_view text) override { owner.Write(index, Stream::Out, text); }
-    void Err(std::string_view text) override { owner.Write(index, Stream::Err, text); }
-    void LogLine(std::string_view line) override { owner.Write(index, Stream::Log, line); }
+    void Err(std::string_view text) override {
+        // A piece for standard error is one line, escaped here while it is
+        // still alone (see Console::Message); a line with nothing to escape
+        // goes as it is.
+        if (DisplayText::IsPlainLine(text)) {
+            owner.Write(index, Stream::Err, text);
+            return;
+        }
+        owner.Write(index, Stream::Err, DisplayText::MessageLine(text, owner.errIsTerminal));
+    }
+    void PlainErr(std::string_view lines) override { owner.Write(index, Stream::Err, lines); }
+    void LogLine(std::string_view line) override {
+        std::string ended(line);
+        ended += '\n';
+        owner.Write(index, Stream::Log, ended);
+    }
+    void LogLines(std::string_view lines) override { owner.Write(index, Stream::Log, lines); }
 
     OrderedJobs& owner;
     const std::size_t index;
@@ -59,7 +74,7 @@ void OrderedJobs::Deliver(Stream stream, std::string_view text) try {
         break;
     case Stream::Log:
         if (log)
-            log->Line(ValidationLine{text});
+            log->Lines(text);
         break;
     }
 } catch (const std::bad_alloc&) {
@@ -84,14 +99,6 @@ void OrderedJobs::DeliverKept(Slot& slot) {
 }
 
 void OrderedJobs::Write(std::size_t index, Stream stream, std::string_view text) {
-    // A piece for standard error is one line, escaped here while it is
-    // still alone (see Console::Message); a line with nothing to escape, as
-    // nearly every report line is, goes as it is.
-    std::string shown;
-    if (stream == Stream::Err && !DisplayText::IsPlainLine(text)) {
-        shown = DisplayText::MessageLine(text, errIsTerminal);
-        text = shown;
-    }
     // The job whose turn it is, with its kept output delivered, is the only
     // one that writes to the streams until it finishes: no lock a line.
     if (streaming.load(std::memory_order_acquire) == index) {
@@ -103,9 +110,8 @@ void OrderedJobs::Write(std::size_t index, Stream stream, std::string_view text)
     const std::size_t cost = text.size() + kRecordCost;
     turn.wait(guard, [&] { return index == current || keptBytes + cost <= kKeptLimit; });
     if (index != current) {
-        // Pieces of one stream in a row are kept together, up to a block;
-        // log lines stay apart, each is a line of its own.
-        if (stream != Stream::Log && !slot.kept.empty() && slot.kept.back().stream == stream &&
+        // Pieces of one stream in a row are kept together, up to a block.
+        if (!slot.kept.empty() && slot.kept.back().stream == stream &&
             slot.kept.back().text.size() + text.size() <= kKeptPiece) {
             slot.kept.back().text += text;
             keptBytes += text.size();

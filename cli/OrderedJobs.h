@@ -21,8 +21,15 @@ class JobOutput {
 public:
     virtual ~JobOutput() = default;
     virtual void Out(std::string_view text) = 0;
+    // One line for standard error, escaped where it needs it.
     virtual void Err(std::string_view text) = 0;
+    // Whole lines for standard error, each ended by a line feed, none with
+    // anything to escape (DisplayText::IsPlainLine): they go as they are.
+    virtual void PlainErr(std::string_view lines) = 0;
+    // One line of the report file, without its line end.
     virtual void LogLine(std::string_view line) = 0;
+    // Whole lines of the report file, each ended by a line feed.
+    virtual void LogLines(std::string_view lines) = 0;
 
     // "tesselc: message" on standard error.
     void Message(std::string_view message);
@@ -38,8 +45,8 @@ public:
     // The job's exit status.
     using Job = std::function<int(std::size_t index, JobOutput& output)>;
 
-    // Log lines go to log; without one they are dropped. Each piece written
-    // to err is one line, escaped for a terminal when errIsTerminal.
+    // Log lines go to log's Lines; without one they are dropped. Lines
+    // given to Err are escaped for a terminal when errIsTerminal.
     OrderedJobs(std::ostream& out, std::ostream& err, ValidationSink* log = nullptr,
                 bool errIsTerminal = false);
     ~OrderedJobs();

@@ -24,12 +24,21 @@ bool EmptyRegularFile(const std::string& path) {
 
 ReportFile::ReportFile(std::string path) : filePath(path), file(std::move(path)) {}
 
-void ReportFile::Line(const ValidationLine& line) {
+void ReportFile::Start() {
     if (!isStarted) {
         isStarted = true;
         file.Open(); // a failure shows in Commit
     }
+}
+
+void ReportFile::Line(const ValidationLine& line) {
+    Start();
     file.Line(line);
+}
+
+void ReportFile::Lines(std::string_view text) {
+    Start();
+    file.Lines(text);
 }
 
 bool ReportFile::Commit() {

@@ -12,6 +12,7 @@ public:
     explicit ReportFile(std::string path);
 
     void Line(const ValidationLine& line) override;
+    void Lines(std::string_view text) override;
 
     // Whether any report went in.
     bool started() const { return isStarted; }
@@ -27,6 +28,8 @@ public:
     const std::string& path() const { return filePath; }
 
 private:
+    void Start();
+
     std::string filePath;
     ValidationLogFile file;
     bool isStarted = false;

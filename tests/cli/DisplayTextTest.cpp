@@ -17,7 +17,9 @@ bool PlainByDefinition(const std::string& line) {
 } // namespace
 
 TEST(DisplayText, PlainLinesAreFoundByteForByte) {
-    for (std::size_t length = 0; length <= 19; ++length) {
+    // Lengths past two blocks of sixteen, so that every place of a block, of
+    // the overlapping last one and of the short tail is tried.
+    for (std::size_t length = 0; length <= 40; ++length) {
         const std::string plain(length, 'a');
         EXPECT_TRUE(DisplayText::IsPlainLine(plain)) << length;
         EXPECT_TRUE(DisplayText::IsPlainLine(plain + '\n')) << length;

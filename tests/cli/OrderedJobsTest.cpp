@@ -100,3 +100,47 @@ TEST(OrderedJobs, AFailingJobIsReportedUnderItsName) {
     EXPECT_EQ(out.str(), "start 0\nstart 1\nstart 2\n");
     EXPECT_EQ(err.str(), "tesselc: b.gvl: out of memory\ntesselc: c.gvl: broken\n");
 }
+
+// Blocks of lines (PlainErr, LogLines) keep their place among single lines
+// on every stream: jobs on many threads give exactly what one job after
+// another gives, the log gets each line, and only single lines are escaped.
+TEST(OrderedJobs, BlocksOfLinesKeepTheirPlaceAmongSingleLines) {
+    auto run = [](unsigned workers) {
+        std::ostringstream out;
+        std::ostringstream err;
+        CollectedLog log;
+        OrderedJobs jobs(out, err, &log);
+        std::vector<std::string> names;
+        for (int i = 0; i < 40; ++i)
+            names.push_back("job" + std::to_string(i));
+        jobs.Run(names, workers, [&](std::size_t i, JobOutput& output) {
+            std::mt19937 random{unsigned(i)};
+            for (int round = 0; round < 3; ++round) {
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+                const std::string name = names[i] + "." + std::to_string(round);
+                output.Err(name + " alone\x07\n");
+                std::string block;
+                for (int line = 0; line < int(i % 4) * 500; ++line)
+                    block += name + " block " + std::to_string(line) + "\n";
+                output.PlainErr(block);
+                output.LogLine(name + " log");
+                output.LogLines(name + " a\n" + name + " b\n");
+            }
+            return 0;
+        });
+        return Outcome{0, out.str(), err.str(), log.text};
+    };
+    const Outcome serial = run(1);
+    const auto startsWith = [](const std::string& text, const std::string& start) {
+        return text.compare(0, start.size(), start) == 0;
+    };
+    EXPECT_TRUE(startsWith(serial.err, "job0.0 alone\\u0007\njob0.1 alone\\u0007\njob0.2 alone"));
+    EXPECT_TRUE(startsWith(serial.err.substr(serial.err.find("job1.0 alone")),
+                           "job1.0 alone\\u0007\njob1.0 block 0\njob1.0 block 1\n"));
+    EXPECT_TRUE(startsWith(serial.log, "job0.0 log\njob0.0 a\njob0.0 b\njob0.1 log\n"));
+    for (unsigned workers : {3u, 16u}) {
+        const Outcome parallel = run(workers);
+        EXPECT_TRUE(parallel.err == serial.err) << workers;
+        EXPECT_TRUE(parallel.log == serial.log) << workers;
+    }
+}

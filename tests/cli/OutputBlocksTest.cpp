@@ -106,6 +106,36 @@ TEST(OutputBlocks, EveryWriteEndsAtALineEnd) {
     EXPECT_GT(received.size(), expected.size() / kBlock);
 }
 
+// A flush writes everything before it returns, however few blocks wait for
+// the writer thread: one, two or three of them, or more than it holds.
+TEST(OutputBlocks, AFlushWritesWhatWaitsBeforeItReturns) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    // Room for everything, so that no write waits for this thread to read.
+    const int room = 32 * 1024 * 1024;
+    ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    {
+        DescriptorBuffer buffer(ends[1]);
+        std::ostream out(&buffer);
+        const std::string line(99, 'x');
+        for (const std::size_t blocks : {1u, 2u, 3u, 5u, 12u, 2u}) {
+            std::string expected;
+            while (expected.size() < blocks * kBlock + 10)
+                expected += line + '\n';
+            out << expected;
+            out.flush();
+            std::string received;
+            std::vector<char> piece(kBlock);
+            for (ssize_t got; (got = ::recv(ends[0], piece.data(), piece.size(), MSG_DONTWAIT)) > 0;)
+                received.append(piece.data(), std::size_t(got));
+            EXPECT_TRUE(received == expected) << blocks << " blocks: " << received.size();
+        }
+    }
+    ::close(ends[1]);
+    ::close(ends[0]);
+}
+
 // A write that fails keeps its reason for the message.
 TEST(OutputBlocks, AFailedWriteKeepsItsReason) {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -190,3 +190,44 @@ TEST_F(TesselcTerminal, NamesAndEchoedBytesAreEscaped) {
               std::string::npos)
         << piped.err;
 }
+
+// A level whose name must be escaped gets every one of its many error lines
+// escaped, each as the line of a plainly named copy, into a pipe and onto a
+// terminal, in the same order.
+TEST_F(TesselcTerminal, EveryReportLineOfANameToEscapeIsEscaped) {
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+            level.background[x][y] = std::uint8_t(200 + (x + y) % 3 * 20);
+    const std::string hostile = "bad\x1B[2J\x7F";
+    const std::string shown = "bad\\u001B[2J\\u007F";
+    ASSERT_TRUE(LevelFile::Write(level, (folder / (hostile + ".gvl")).string()));
+    ASSERT_TRUE(LevelFile::Write(level, (folder / "plain.gvl").string()));
+
+    const RunResult plain = RunTesselc(folder.path, {"validate", "-q", "plain.gvl"});
+    EXPECT_EQ(plain.status, 1);
+    ASSERT_GT(std::count(plain.err.begin(), plain.err.end(), '\n'), 1024);
+    std::string expected;
+    for (std::size_t at = 0; at < plain.err.size();) {
+        const std::size_t end = plain.err.find('\n', at) + 1;
+        std::string line = plain.err.substr(at, end - at);
+        const std::size_t name = line.find("plain.gvl");
+        ASSERT_NE(name, std::string::npos) << line;
+        expected += line.replace(name, 5, shown);
+        at = end;
+    }
+    const RunResult piped = RunTesselc(folder.path, {"validate", "-q", hostile + ".gvl"});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_TRUE(piped.err == expected) << piped.err.substr(0, 300);
+
+    CliSupport::TerminalOptions options;
+    options.errorsToo = true;
+    const RunResult shownOnTerminal =
+        RunOnTerminal(folder.path, {"validate", "-q", hostile + ".gvl"}, options);
+    std::string onTerminal;
+    for (const char c : expected) {
+        if (c == '\n')
+            onTerminal += '\r';
+        onTerminal += c;
+    }
+    EXPECT_TRUE(shownOnTerminal.out == onTerminal) << shownOnTerminal.out.substr(0, 300);
+}

@@ -309,6 +309,32 @@ TEST(Validator, StreamedLogIsTheWholeReportByteForByte) {
     }
 }
 
+// Lines handed on several at a time reach the log as they are, between
+// single lines, with a piece longer than the log's block among them; a
+// second sink gets them one by one.
+TEST(Validator, LogTakesSeveralLinesAtOnce) {
+    struct Recorder : ValidationSink {
+        std::vector<std::string> texts;
+        void Line(const ValidationLine& line) override { texts.emplace_back(line.text); }
+    } recorder;
+    TempFolder folder;
+    const std::string log = folder.File("valid.log");
+    const std::string longLine(ValidationLogFile::kBlockSize + 5, 'L');
+    ValidationLogFile file(log, FileOps::Default(), &recorder);
+    ASSERT_TRUE(file.Open());
+    file.Line(ValidationLine{"first"});
+    file.Lines("two\n\nfour\n");
+    file.Line(ValidationLine{"five", true, 1, 2});
+    file.Lines(longLine + "\nseven\n");
+    file.Lines("");
+    file.Line(ValidationLine{""});
+    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(ReadAll(log) ==
+                TextFile("first\ntwo\n\nfour\nfive\n" + longLine + "\nseven\n\n"));
+    EXPECT_TRUE(recorder.texts ==
+                (Lines{"first", "two", "", "four", "five", longLine, "seven", ""}));
+}
+
 // Millions of invalid cells: the log on disk, read back in pieces, hashes as
 // the report made from its definition line by line, and nothing holds it
 // whole.
