@@ -61,9 +61,11 @@ private:
         std::size_t keptBytes = 0;
     };
 
-    // Keeps the old cells of a layer's rectangle; throws std::bad_alloc,
-    // with nothing kept, when the memory cannot be had.
-    void KeepOldCells(const LevelData& level, LayerBlock& block) const;
+    // Keeps the old cells of a uniform layer's rectangle and writes its value
+    // there; throws std::bad_alloc, with nothing kept and the layer as it
+    // was, when the memory cannot be had.
+    void KeepOldCellsAndWrite(LevelData& level, LayerBlock& block) const;
+    void PutOldCellsBack(LevelData& level, const LayerBlock& block) const;
     void WriteNewCells(LevelData& level, const LayerBlock& block) const;
     // Trades a layer's given cells with the rectangle's: Apply and Revert
     // alike, so the step holds one copy of the cells, the new ones before

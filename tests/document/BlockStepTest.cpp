@@ -99,3 +99,37 @@ TEST(BlockStep, AUniformRectangleKeepsOnlyTheOldCells) {
     EXPECT_TRUE(level.background == before.background);
     EXPECT_TRUE(level.foreground == before.foreground);
 }
+
+// Over whole columns the uniform step writes and restores runs of columns at
+// once: runs of alike columns with different values, and alike columns
+// between ones kept cell by cell, come back exactly.
+TEST(BlockStep, WholeColumnsComeBackRunByRun) {
+    struct Case {
+        const char* columns; // per column of the level: a digit is its one value, r random
+        CellRect rect;
+    };
+    const Case cases[] = {
+        {"r55566r55", {0, 0, 9, 7}},
+        {"r55566r55", {1, 0, 6, 7}},
+        {"555665555", {0, 0, 9, 7}}, // every column alike: nothing kept cell by cell
+        {"555665555", {2, 0, 7, 7}},
+        {"555665555", {0, 1, 9, 5}}, // not whole columns
+    };
+    for (const Case& c : cases) {
+        LevelData level = RandomLevel(9, 7, 5);
+        for (int x = 0; x < 9; ++x)
+            if (c.columns[x] != 'r')
+                for (int y = 0; y < 7; ++y)
+                    level.background[x][y] = std::uint8_t(c.columns[x] - '0');
+        const LevelData before = level;
+        BlockStep step(c.rect, BlockStep::LayerContent::Uniform(5), std::nullopt);
+        step.Apply(level);
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 7; ++y)
+                EXPECT_EQ(level.background[x][y], c.rect.Contains(x, y) ? 5 : before.background[x][y])
+                    << c.columns << " at " << x << ", " << y;
+        step.Revert(level);
+        EXPECT_TRUE(level.background == before.background) << c.columns;
+        EXPECT_TRUE(level.foreground == before.foreground) << c.columns;
+    }
+}
