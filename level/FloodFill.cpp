@@ -93,12 +93,18 @@ bool ColumnAllEqual(const CellLayer& layer, int x, std::uint8_t value) {
 }
 
 // One step of the transpose below: swaps the J x J blocks that mask M
-// selects, with both as constants so that the shifts are immediate.
+// selects, with both as constants so that the shifts are immediate. The
+// inner loop runs over J words side by side, which the compiler does with
+// vector registers two or more words at a time.
 template <int J, Word M> void TransposeStep(Word a[64]) {
-    for (int k = 0; k < 64; k = ((k | J) + 1) & ~J) {
-        const Word t = (a[k] ^ (a[k | J] << J)) & M;
-        a[k] ^= t;
-        a[k | J] ^= t >> J;
+    for (int base = 0; base < 64; base += 2 * J) {
+        Word* low = a + base;
+        Word* high = a + base + J;
+        for (int i = 0; i < J; ++i) {
+            const Word t = (low[i] ^ (high[i] << J)) & M;
+            low[i] ^= t;
+            high[i] ^= t >> J;
+        }
     }
 }
 
