@@ -32,8 +32,9 @@ TEST(DisplayText, PlainLinesAreFoundByteForByte) {
                     (byte >= 0x20 && byte < 0x7f) || (byte == '\n' && at + 1 == length);
                 ASSERT_EQ(DisplayText::IsPlainLine(line), plainLine)
                     << "byte " << byte << " at " << at << " of " << length;
-                if (plainLine)
+                if (plainLine) {
                     ASSERT_TRUE(PlainByDefinition(line)) << byte;
+                }
             }
     }
     // A line feed ends a line only at its end.
