@@ -33,8 +33,12 @@ pids+=($!)
 # The id of the shown window titled $1, waited for: 90 s, as a start under
 # the sanitizers with the suite beside it can take half a minute.
 shown() {
-  timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 ||
+  timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 || {
+    # What the display holds then: whether the window was never made, not
+    # mapped, or named otherwise.
+    xwininfo -root -tree 2>&1 | head -n 60 >&2 || true
     fail "no window \"$1\" was shown"
+  }
 }
 
 # The number of shown windows of the editor (menus included).
