@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!view->Document().Level().isModified);
 
         // Back to the level as opened and saved in that state: the file is
-        // the original again.
+        // as it was first opened again.
         for (std::size_t i = 1; i < states.size(); ++i)
             Undo();
         QVERIFY(view->Document().Level().isModified); // the saved state is the last one now
