@@ -166,6 +166,28 @@ struct Averaging {
                        : WideColumns(first, end, scratch->sums);
     }
 
+    // Picture columns first .. end - 1, each the sum of the cell columns it
+    // covers: add(tiles, items, weight) adds one cell column into sums, which
+    // starts at zero for each picture column, and write(pixel) stores it.
+    // False when the read gave up before a cell column was there.
+    template <typename Add, typename Write>
+    bool EachPictureColumn(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums,
+                           Add add, Write write) const {
+        int known = ready != nullptr ? 0 : cells.width;
+        for (std::size_t c = first; c < end;) {
+            const int pixel = columns[c].pixel;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (; c < end && columns[c].pixel == pixel; ++c) {
+                if (!Ready(columns[c].cell, known))
+                    return false;
+                add(cells.Background(columns[c].cell), cells.Foreground(columns[c].cell),
+                    columns[c].weight);
+            }
+            write(pixel);
+        }
+        return true;
+    }
+
     // A picture column at a time, a cell column at a time: the cells of a
     // pixel lie one after the other down the column, their sum kept in a
     // register while they are added.
@@ -175,29 +197,23 @@ struct Averaging {
         const Divisor divisor(total);
         const std::uint64_t* colour = packed.data();
         const std::uint32_t* weights = rowWeights.data();
-        int known = ready != nullptr ? 0 : cells.width;
-        for (std::size_t c = first; c < end;) {
-            const int pixel = columns[c].pixel;
-            std::fill(sums.begin(), sums.end(), 0);
-            for (; c < end && columns[c].pixel == pixel; ++c) {
-                if (!Ready(columns[c].cell, known))
-                    return false;
-                const std::uint8_t* tiles = cells.Background(columns[c].cell);
-                const std::uint8_t* items = cells.Foreground(columns[c].cell);
-                const std::uint64_t across = columns[c].weight / columnUnit;
+        return EachPictureColumn(
+            first, end, sums,
+            [&](const std::uint8_t* tiles, const std::uint8_t* items, std::uint64_t weight) {
+                const std::uint64_t across = weight / columnUnit;
                 if (withElements)
                     AddColumnOf<true>(tiles, items, across, colour, weights, sums.data());
                 else
                     AddColumnOf<false>(tiles, items, across, colour, weights, sums.data());
-            }
-            for (int j = 0; j < height; ++j) {
-                const std::uint64_t sum = sums[std::size_t(j)];
-                bits[(top + j) * stride + left + pixel] =
-                    0xff000000u | divisor.Mean(sum & kField) << 16 |
-                    divisor.Mean(sum >> 21 & kField) << 8 | divisor.Mean(sum >> 42 & kField);
-            }
-        }
-        return true;
+            },
+            [&](int pixel) {
+                for (int j = 0; j < height; ++j) {
+                    const std::uint64_t sum = sums[std::size_t(j)];
+                    bits[(top + j) * stride + left + pixel] =
+                        0xff000000u | divisor.Mean(sum & kField) << 16 |
+                        divisor.Mean(sum >> 21 & kField) << 8 | divisor.Mean(sum >> 42 & kField);
+                }
+            });
     }
 
     // AddColumn, or AddEvenColumn where every row pixel covers the same
@@ -266,16 +282,9 @@ struct Averaging {
     // then weighted across.
     bool WideColumns(std::size_t first, std::size_t end, std::vector<std::uint64_t>& sums) const {
         const std::size_t* ends = rowEnds.data();
-        int known = ready != nullptr ? 0 : cells.width;
-        for (std::size_t c = first; c < end;) {
-            const int pixel = columns[c].pixel;
-            std::fill(sums.begin(), sums.end(), 0);
-            for (; c < end && columns[c].pixel == pixel; ++c) {
-                if (!Ready(columns[c].cell, known))
-                    return false;
-                const std::uint8_t* tiles = cells.Background(columns[c].cell);
-                const std::uint8_t* items = cells.Foreground(columns[c].cell);
-                const std::uint64_t across = columns[c].weight;
+        return EachPictureColumn(
+            first, end, sums,
+            [&](const std::uint8_t* tiles, const std::uint8_t* items, std::uint64_t across) {
                 std::size_t k = 0;
                 for (int j = 0; j < height; ++j) {
                     std::uint32_t r = 0, g = 0, b = 0;
@@ -290,13 +299,13 @@ struct Averaging {
                     sum[1] += g * across;
                     sum[2] += b * across;
                 }
-            }
-            for (int j = 0; j < height; ++j) {
-                const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
-                Store(pixel, j, sum[0], sum[1], sum[2], whole);
-            }
-        }
-        return true;
+            },
+            [&](int pixel) {
+                for (int j = 0; j < height; ++j) {
+                    const std::uint64_t* sum = sums.data() + std::size_t(j) * 3;
+                    Store(pixel, j, sum[0], sum[1], sum[2], whole);
+                }
+            });
     }
 };
 
