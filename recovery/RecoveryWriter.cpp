@@ -1,6 +1,7 @@
 #include "recovery/RecoveryWriter.h"
 
 #include "level/AtomicFile.h"
+#include "recovery/CopyTeam.h"
 
 #include <cerrno>
 #include <chrono>
@@ -59,24 +60,28 @@ std::string NewName() {
            std::to_string(random() % 100000);
 }
 
+// An all-zero layer of other's size; unallocated like other.
+CellLayer LayerLike(const CellLayer& other) {
+    return other.isAllocated() ? CellLayer(other.width(), other.height()) : CellLayer();
+}
+
 } // namespace
 
 void RecoveryWriter::Snapshot::Refill(std::shared_ptr<Snapshot>& into, const LevelData& level,
                                       const std::string& levelPath) {
-    const auto fits = [&](const CellLayer& mine, const CellLayer& theirs) {
-        return mine.isAllocated() && theirs.isAllocated() && mine.width() == theirs.width() &&
+    const auto fits = [](const CellLayer& mine, const CellLayer& theirs) {
+        return mine.isAllocated() == theirs.isAllocated() && mine.width() == theirs.width() &&
                mine.height() == theirs.height();
     };
-    if (!into || !fits(into->level.background, level.background) ||
+    // Memory another holder still reads (the writer, say) is never written.
+    if (!into || into.use_count() != 1 || !fits(into->level.background, level.background) ||
         !fits(into->level.foreground, level.foreground)) {
-        into = std::make_shared<Snapshot>(Snapshot{level, levelPath});
-        return;
+        auto fresh = std::make_shared<Snapshot>();
+        fresh->level.background = LayerLike(level.background);
+        fresh->level.foreground = LayerLike(level.foreground);
+        into = std::move(fresh);
     }
     LevelData& target = into->level;
-    CellLayer background = std::move(target.background);
-    CellLayer foreground = std::move(target.foreground);
-    std::memcpy(background.data(), level.background.data(), level.background.cellCount());
-    std::memcpy(foreground.data(), level.foreground.data(), level.foreground.cellCount());
     target.width = level.width;
     target.height = level.height;
     target.playersAllowed = level.playersAllowed;
@@ -88,9 +93,11 @@ void RecoveryWriter::Snapshot::Refill(std::shared_ptr<Snapshot>& into, const Lev
     target.scripts = level.scripts;
     target.isOpen = level.isOpen;
     target.isModified = level.isModified;
-    target.background = std::move(background);
-    target.foreground = std::move(foreground);
     into->levelPath = levelPath;
+    CopyTeam::Shared().Copy({
+        {target.background.data(), level.background.data(), level.background.cellCount()},
+        {target.foreground.data(), level.foreground.data(), level.foreground.cellCount()},
+    });
 }
 
 RecoveryWriter::RecoveryWriter(RecoveryStore recoveryStore, FileOps& fileOps)

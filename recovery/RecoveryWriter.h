@@ -22,8 +22,11 @@ public:
         std::string levelPath;
 
         // Makes into a snapshot of level, reusing into's cell memory when
-        // it has the level's size, so that the copy is a plain memcpy of
-        // memory already in use; a new snapshot when into is empty.
+        // it has the level's size and nobody else holds into, so that the
+        // copy goes into memory already in use; a new snapshot otherwise
+        // (into empty, of another size, or still held, by the writer say).
+        // Large levels are copied by several threads (CopyTeam). Throws
+        // std::bad_alloc when a new snapshot cannot be had.
         static void Refill(std::shared_ptr<Snapshot>& into, const LevelData& level,
                            const std::string& levelPath);
     };

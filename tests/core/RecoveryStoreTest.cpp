@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -254,6 +257,104 @@ TEST(RecoveryWriter, ASnapshotRefillsTheMemoryOfTheOneWrittenBefore) {
     other.ApplyNewLevel(NewLevelParameters{8, 8, "tilemap.bmp"});
     RecoveryWriter::Snapshot::Refill(spare, other, "");
     EXPECT_EQ(LevelFile::Serialize(spare->level), LevelFile::Serialize(other));
+}
+
+namespace {
+
+// A level of the given size whose cells differ from round to round, so
+// that a snapshot that kept any cell of an earlier round shows it.
+LevelData MarkedLevel(int width, int height, unsigned round) {
+    LevelData level;
+    level.ApplyNewLevel(NewLevelParameters{width, height, "tilemap.bmp"});
+    std::uint32_t state = round * 2654435761u + 7;
+    for (CellLayer* layer : {&level.background, &level.foreground})
+        for (std::size_t i = 0; i < layer->cellCount(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            layer->data()[i] = std::uint8_t(state >> 24);
+        }
+    level.title = "round " + std::to_string(round);
+    return level;
+}
+
+} // namespace
+
+// Refills across sizes, large enough for the cells to be copied by several
+// threads and odd enough that no share divides them evenly: the snapshot
+// always holds exactly the level of the last refill.
+TEST(RecoveryWriter, ARefilledSnapshotHoldsTheLevelAcrossSizeChanges) {
+    const struct {
+        int width, height;
+        bool reused; // the memory of the refill before serves
+    } steps[] = {
+        {1, 1, false},       {1031, 2053, false}, {1031, 2053, true},
+        {2053, 1031, false}, {2053, 1031, true},  {7, 3, false},
+        {1031, 2053, false}, {1, 1, false},       {1, 1, true},
+    };
+    std::shared_ptr<RecoveryWriter::Snapshot> snapshot;
+    unsigned round = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message()
+                     << step.width << " x " << step.height << ", round " << round);
+        const LevelData level = MarkedLevel(step.width, step.height, ++round);
+        const std::uint8_t* before = snapshot ? snapshot->level.background.data() : nullptr;
+        RecoveryWriter::Snapshot::Refill(snapshot, level, "/r.gvl");
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->level.background.data() == before, step.reused);
+        EXPECT_TRUE(snapshot->level.background == level.background);
+        EXPECT_TRUE(snapshot->level.foreground == level.foreground);
+        // Texts and sizes too; compared whole, since a report of two such
+        // files would be megabytes long.
+        EXPECT_TRUE(LevelFile::Serialize(snapshot->level) == LevelFile::Serialize(level));
+    }
+}
+
+// While the writer still writes a snapshot, a refill leaves it alone: the
+// copy on disk is the level handed over, and the refill a whole new one.
+TEST(RecoveryWriter, ARefillWhileTheWriterHoldsTheSnapshotLeavesItAlone) {
+    struct Gated : FileOps {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool writing = false;
+        bool open = false;
+        long Write(int fd, const void* data, std::size_t size) override {
+            std::unique_lock lock(mutex);
+            writing = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+            return FileOps::Write(fd, data, size);
+        }
+    } gated;
+    TempFolder temp;
+    RecoveryWriter writer(RecoveryStore(temp.File("recovery")), gated);
+    ASSERT_TRUE(writer.Start());
+    const LevelData first = MarkedLevel(1031, 2053, 1);
+    std::shared_ptr<RecoveryWriter::Snapshot> snapshot;
+    RecoveryWriter::Snapshot::Refill(snapshot, first, "/a.gvl");
+    const std::shared_ptr<const RecoveryWriter::Snapshot> handed = snapshot;
+    writer.Write(handed);
+    {
+        std::unique_lock lock(gated.mutex);
+        gated.changed.wait(lock, [&] { return gated.writing; });
+    }
+    const LevelData second = MarkedLevel(1031, 2053, 2);
+    EXPECT_FALSE(writer.TakeSpare()); // still being written
+    RecoveryWriter::Snapshot::Refill(snapshot, second, "/b.gvl");
+    EXPECT_NE(snapshot.get(), handed.get());
+    EXPECT_TRUE(snapshot->level.background == second.background);
+    EXPECT_TRUE(snapshot->level.foreground == second.foreground);
+    EXPECT_TRUE(handed->level.background == first.background);
+    EXPECT_TRUE(handed->level.foreground == first.foreground);
+    {
+        std::lock_guard lock(gated.mutex);
+        gated.open = true;
+    }
+    gated.changed.notify_all();
+    writer.WaitIdle();
+    std::string failure;
+    const auto copy = RecoveryCopy::Parse(ReadFile(writer.CopyPath()), failure);
+    ASSERT_TRUE(copy) << failure;
+    EXPECT_EQ(copy->levelPath, "/a.gvl");
+    EXPECT_TRUE(LevelFile::Serialize(copy->level) == LevelFile::Serialize(first));
 }
 
 TEST(RecoveryStore, TheLockOfAnEditorGoneWithoutACopyIsCleanedAway) {
