@@ -26,9 +26,12 @@ public:
     // Below this many bytes in all, the caller copies alone: waking the
     // helpers would cost more than they save.
     static constexpr std::size_t kSharedFrom = std::size_t(4) << 20;
-    // The pieces the blocks are cut into; a helper woken late costs the
-    // caller at most one of them.
-    static constexpr std::size_t kPiece = std::size_t(512) << 10;
+    // The pieces the blocks are cut into, counted from each block's start;
+    // a helper woken late costs the caller at most one of them. One huge
+    // page each (large cell blocks start on one): the first write into
+    // fresh memory faults in a huge page at once, and two threads sharing
+    // one would wait on each other.
+    static constexpr std::size_t kPiece = std::size_t(2) << 20;
     // The most helpers: the bandwidth stops growing soon after.
     static constexpr unsigned kMostHelpers = 3;
 
