@@ -16,9 +16,14 @@ struct CopyTeam::Job {
 };
 
 CopyTeam& CopyTeam::Shared() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    static CopyTeam team(std::min(cores, kMostHelpers + 1) - 1);
-    return team;
+    // Never destroyed: a copy made while the process ends (from another
+    // object's destructor) still finds the team, and the end of the
+    // process does not wait for its helpers.
+    static CopyTeam* const team = [] {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        return new CopyTeam(std::min(cores, kMostHelpers + 1) - 1);
+    }();
+    return *team;
 }
 
 CopyTeam::CopyTeam(unsigned count) : wanted(count) {}

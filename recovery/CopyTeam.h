@@ -36,7 +36,8 @@ public:
     static constexpr unsigned kMostHelpers = 3;
 
     // The team of the process: helpers as the cores allow (none on one
-    // core), started with its first shared copy and kept until the end.
+    // core), started with its first shared copy and kept for the process's
+    // whole life.
     static CopyTeam& Shared();
 
     // A team of up to helpers threads beside the caller, started with the
