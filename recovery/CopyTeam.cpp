@@ -6,12 +6,7 @@
 
 // The pieces of one copy, taken in turn by whoever is free.
 struct CopyTeam::Job {
-    struct Piece {
-        std::uint8_t* to;
-        const std::uint8_t* from;
-        std::size_t bytes;
-    };
-    std::vector<Piece> pieces;
+    std::vector<Block> pieces;
     std::atomic<std::size_t> next{0};
 };
 
@@ -60,7 +55,7 @@ void CopyTeam::Work(Job& job) {
         const std::size_t index = job.next.fetch_add(1, std::memory_order_relaxed);
         if (index >= job.pieces.size())
             return;
-        const Job::Piece& piece = job.pieces[index];
+        const Block& piece = job.pieces[index];
         std::memcpy(piece.to, piece.from, piece.bytes);
     }
 }

@@ -49,8 +49,8 @@ public:
     CopyTeam& operator=(const CopyTeam&) = delete;
 
     // Copies every block and returns once all their bytes are in place. The
-    // blocks must not overlap. Never fails: without helpers the caller
-    // copies everything itself.
+    // blocks must not overlap. Helpers missing or slow to run only leave
+    // more to the caller.
     void Copy(const std::vector<Block>& blocks);
 
     // The helpers running, for tests.
