@@ -272,7 +272,10 @@ struct RowPainter {
 // touches one cache line per column, and on a tall level every one of
 // those lines lies a multiple of 4 KiB from the next, where the few slots
 // of one cache set are all they may use; copied a column at a time, each
-// line is read once per paint.
+// line is read once per paint. The columns' runs are copied out whole
+// first, a few instructions each, so that the reads of many columns wait
+// on memory together instead of one column after the other; the
+// transpose then works on cells already at hand.
 struct VisibleCells {
     int columns = 0;
     std::vector<std::uint8_t> tiles;
@@ -287,10 +290,19 @@ struct VisibleCells {
         if (count == 0)
             return;
         const int firstRow = layout.firstRow + layout.rowBegin;
+        const int firstColumn = layout.firstColumn + layout.columnBegin;
+        // Both layers' runs, column after column: background then foreground.
+        std::vector<std::uint8_t> runs(2 * count);
         for (int i = 0; i < columns; ++i) {
-            const int mapColumn = layout.firstColumn + layout.columnBegin + i;
-            Transpose(level.background[mapColumn] + firstRow, rows, tiles.data() + i);
-            Transpose(level.foreground[mapColumn] + firstRow, rows, elements.data() + i);
+            std::uint8_t* run = runs.data() + 2 * std::size_t(i) * std::size_t(rows);
+            std::memcpy(run, level.background[firstColumn + i] + firstRow, std::size_t(rows));
+            std::memcpy(run + rows, level.foreground[firstColumn + i] + firstRow,
+                        std::size_t(rows));
+        }
+        for (int i = 0; i < columns; ++i) {
+            const std::uint8_t* run = runs.data() + 2 * std::size_t(i) * std::size_t(rows);
+            Transpose(run, rows, tiles.data() + i);
+            Transpose(run + rows, rows, elements.data() + i);
         }
     }
 
