@@ -1,6 +1,7 @@
 #include "raster/MapRaster.h"
 
 #include "raster/CellOverlay.h"
+#include "raster/ParallelBands.h"
 
 #include "level/LevelData.h"
 
@@ -16,6 +17,15 @@ namespace {
 constexpr quint32 kWhitePixel = 0xffffffffu;
 constexpr quint32 kBlackPixel = 0xff000000u;
 constexpr quint32 kMarkPixel = 0xffff0000u;
+
+// A band of at least this many pixels, and no bands for a clip of fewer
+// than kBandedPixels: a paint of a few pixels is over before a thread
+// wakes. At most kMaxBands bands, fine enough that the caller has the
+// rest done while the helpers wake, and kHelpers pool threads.
+constexpr qint64 kBandPixels = 64 * 1024;
+constexpr qint64 kBandedPixels = 8 * kBandPixels;
+constexpr int kMaxBands = 32;
+constexpr int kHelpers = 3;
 
 void Copy(quint32* destination, const quint32* source, int count) {
     std::memcpy(destination, source, std::size_t(count) * sizeof(quint32));
@@ -457,6 +467,28 @@ void Paint(const Scene& scene, const QSize& clientSize, const Target& target) {
     // Everything right of and below the map is white.
     FillLines(target, layout.mapRight, clipRight, clip.top(), layout.mapBottom, kWhitePixel);
     FillLines(target, clip.left(), clipRight, layout.mapBottom, clipBottom, kWhitePixel);
+}
+
+void PaintInBands(const Scene& scene, const QSize& clientSize, const Target& target,
+                  int bandLines) {
+    const QRect clip = target.clip & QRect(QPoint(0, 0), clientSize);
+    const qint64 pixels = qint64(clip.width()) * clip.height();
+    if (bandLines <= 0 && pixels >= kBandedPixels) {
+        const qint64 bands = std::min<qint64>(pixels / kBandPixels, kMaxBands);
+        bandLines = int((clip.height() + bands - 1) / bands);
+    }
+    if (bandLines <= 0 || bandLines >= clip.height()) {
+        Paint(scene, clientSize, target);
+        return;
+    }
+    const int bands = (clip.height() + bandLines - 1) / bandLines;
+    ParallelBands::Run(bands, kHelpers, [&](int band) {
+        Target part = target;
+        const int top = clip.top() + band * bandLines;
+        part.clip =
+            QRect(clip.left(), top, clip.width(), std::min(bandLines, clip.bottom() + 1 - top));
+        Paint(scene, clientSize, part);
+    });
 }
 
 } // namespace MapRaster

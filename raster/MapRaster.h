@@ -74,4 +74,12 @@ int FrameDash(int cellWidth);
 // cover as they were.
 void Paint(const Scene& scene, const QSize& clientSize, const Target& target);
 
+// The same pixels as Paint, a large clip cut into bands of whole lines
+// that this thread and idle pool threads paint side by side: each band is
+// a Paint of its own lines, so bands write nothing they share. bandLines
+// above 0 sets the lines of a band; 0 leaves the clip whole unless it
+// holds many pixels.
+void PaintInBands(const Scene& scene, const QSize& clientSize, const Target& target,
+                  int bandLines = 0);
+
 } // namespace MapRaster

@@ -116,7 +116,7 @@ void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
                                                 MapRaster::ElementExtent(cellHeight));
     }
     if (const std::optional<MapRaster::Target> target = DirectTarget(painter, clientSize)) {
-        MapRaster::Paint(scene, clientSize, *target);
+        MapRaster::PaintInBands(scene, clientSize, *target);
         return;
     }
     // Any other device gets the client painted off-screen first, then copied
@@ -131,6 +131,6 @@ void CLevelView::PaintClient(QPainter& painter, const QSize& clientSize) const {
     buffer.bits = reinterpret_cast<quint32*>(paintBuffer.bits());
     buffer.stride = paintBuffer.bytesPerLine() / qsizetype(sizeof(quint32));
     buffer.clip = paintBuffer.rect();
-    MapRaster::Paint(scene, clientSize, buffer);
+    MapRaster::PaintInBands(scene, clientSize, buffer);
     painter.drawImage(QPoint(0, 0), paintBuffer);
 }

@@ -22,10 +22,7 @@ constexpr quint32 kSentinel = 0xff123456u;
 TileRow RandomRow(int count, QRandomGenerator& random) {
     TileRow row;
     row.tileCount = count;
-    row.tiles = QImage(count * TileRow::kTileSize, TileRow::kTileSize, QImage::Format_RGB32);
-    for (int y = 0; y < row.tiles.height(); ++y)
-        for (int x = 0; x < row.tiles.width(); ++x)
-            row.tiles.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+    row.tiles = tiletest::RandomStripImage(count, random);
     return row;
 }
 

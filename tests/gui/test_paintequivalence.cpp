@@ -29,15 +29,6 @@ constexpr QRgb kSentinel = 0xff123456u;
 constexpr int kBackgroundTiles = 37;
 constexpr int kElements = 47;
 
-// A strip image of count tiles of random pixels.
-QImage RandomStrip(int count, QRandomGenerator& random) {
-    QImage image(count * 16, 16, QImage::Format_RGB32);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
-    return image;
-}
-
 // The source pixel that target pixel d of an enlargement from 16 to size
 // shows: the nearest one, and the lower one where d's centre lies exactly
 // between two.
@@ -153,8 +144,13 @@ private slots:
     void emptyBackgroundStripLeavesTheCellsAlone();
     void reloadedStripIsPaintedAfresh();
     void farCornerOfAHugeLevel();
+    void largeClientPaintedInBands_data();
+    void largeClientPaintedInBands();
 
 private:
+    // A level of random tiles and elements, tiles and elements beyond both
+    // strips and empty cells among them, checked every way the view paints.
+    void CheckRandomLevel(int zoom, bool grid, QSize levelSize, QSize client, QPoint scroll);
     // The client painted every way the view paints, against expected.
     void CheckEveryRoad(const QImage& expected);
     void ScrollTo(QPoint scroll);
@@ -211,10 +207,14 @@ void TestPaintEquivalence::everyZoomGridAndScroll() {
     QFETCH(QSize, levelSize);
     QFETCH(QSize, client);
     QFETCH(QPoint, scroll);
+    CheckRandomLevel(zoom, grid, levelSize, client, scroll);
+}
 
+void TestPaintEquivalence::CheckRandomLevel(int zoom, bool grid, QSize levelSize, QSize client,
+                                            QPoint scroll) {
     OpenTestLevel(*view, levelSize.width(), levelSize.height(), client, zoom);
-    view->BackgroundStrip().CopyTiles(RandomStrip(kBackgroundTiles, random));
-    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    view->BackgroundStrip().CopyTiles(RandomStripImage(kBackgroundTiles, random));
+    view->ForegroundStrip().CopyTiles(RandomStripImage(kElements, random));
     // Tiles and elements beyond both strips, and empty cells, all occur.
     EditLevel(*view, [&](LevelData& level) {
         for (int x = 0; x < level.width; ++x)
@@ -256,7 +256,7 @@ void TestPaintEquivalence::markedCells() {
     QFETCH(QPoint, scroll);
     QFETCH(QSize, client);
     OpenTestLevel(*view, 40, 30, client, zoom);
-    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    view->ForegroundStrip().CopyTiles(RandomStripImage(kElements, random));
     EditLevel(*view, [&](LevelData& level) {
         for (int x = 0; x < 40; ++x)
             for (int y = 0; y < 30; ++y)
@@ -352,8 +352,8 @@ void TestPaintEquivalence::partialClipLeavesTheRestAlone() {
     QFETCH(QRect, clip);
     OpenTestLevel(*view, 30, 30, QSize(160, 120), zoom);
     view->SetShowGrid(grid);
-    view->BackgroundStrip().CopyTiles(RandomStrip(kBackgroundTiles, random));
-    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    view->BackgroundStrip().CopyTiles(RandomStripImage(kBackgroundTiles, random));
+    view->ForegroundStrip().CopyTiles(RandomStripImage(kElements, random));
     EditLevel(*view, [&](LevelData& level) {
         for (int x = 0; x < 30; ++x)
             for (int y = 0; y < 30; ++y) {
@@ -423,7 +423,7 @@ void TestPaintEquivalence::emptyBackgroundStripLeavesTheCellsAlone_data() {
 void TestPaintEquivalence::emptyBackgroundStripLeavesTheCellsAlone() {
     QFETCH(int, zoom);
     OpenTestLevel(*view, 20, 12, QSize(203, 117), zoom);
-    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
+    view->ForegroundStrip().CopyTiles(RandomStripImage(kElements, random));
     EditLevel(*view, [&](LevelData& level) {
         for (int x = 0; x < level.width; ++x)
             for (int y = 0; y < level.height; ++y) {
@@ -474,8 +474,8 @@ void TestPaintEquivalence::reloadedStripIsPaintedAfresh() {
 
 void TestPaintEquivalence::farCornerOfAHugeLevel() {
     OpenTestLevel(*view, 4096, 4096, QSize(301, 199), 4, kBackgroundTiles);
-    view->ForegroundStrip().CopyTiles(RandomStrip(kElements, random));
-    view->BackgroundStrip().CopyTiles(RandomStrip(kBackgroundTiles, random));
+    view->ForegroundStrip().CopyTiles(RandomStripImage(kElements, random));
+    view->BackgroundStrip().CopyTiles(RandomStripImage(kBackgroundTiles, random));
     EditLevel(*view, [&](LevelData& level) {
         for (int x = 4080; x < 4096; ++x)
             for (int y = 4080; y < 4096; ++y) {
@@ -488,6 +488,22 @@ void TestPaintEquivalence::farCornerOfAHugeLevel() {
     const QImage expected = ReferenceClient(*view, QSize(301, 199));
     COMPARE_IMAGES(GrabClient(*view), expected);
     COMPARE_IMAGES(PaintFramed(*view, QSize(301, 199), DisplayFormat(), 0), expected);
+}
+
+// A client of enough pixels to be painted in bands of lines on several
+// threads, its band edges inside cells.
+void TestPaintEquivalence::largeClientPaintedInBands_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("grid");
+    for (int zoom = 1; zoom <= 4; ++zoom)
+        for (bool grid : {true, false})
+            QTest::addRow("zoom %d, grid %s", zoom, grid ? "on" : "off") << zoom << grid;
+}
+
+void TestPaintEquivalence::largeClientPaintedInBands() {
+    QFETCH(int, zoom);
+    QFETCH(bool, grid);
+    CheckRandomLevel(zoom, grid, QSize(90, 50), QSize(1030, 520), QPoint(37, 29));
 }
 
 QTEST_MAIN(TestPaintEquivalence)

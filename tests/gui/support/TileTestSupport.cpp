@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 
 namespace tiletest {
 
@@ -21,6 +22,14 @@ QImage MakeStripImage(int count, QRgb (*colourOf)(int)) {
     QPainter painter(&image);
     for (int i = 0; i < count; ++i)
         painter.fillRect(i * 16, 0, 16, 16, QColor::fromRgb(colourOf(i)));
+    return image;
+}
+
+QImage RandomStripImage(int count, QRandomGenerator& random) {
+    QImage image(count * 16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
     return image;
 }
 

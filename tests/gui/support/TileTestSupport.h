@@ -10,6 +10,7 @@
 #include <functional>
 
 class CLevelView;
+class QRandomGenerator;
 class QWidget;
 
 namespace tiletest {
@@ -21,6 +22,9 @@ QRgb ElementColour(int index);
 
 // A strip image of count solid tiles coloured by colourOf.
 QImage MakeStripImage(int count, QRgb (*colourOf)(int));
+
+// A strip image of count tiles of random opaque pixels.
+QImage RandomStripImage(int count, QRandomGenerator& random);
 
 // Gives the view a level of width x height cells, all background 0 and
 // foreground 0, a background strip of backgroundTiles tiles and a
