@@ -62,6 +62,9 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     CreateMenu();
     CreateToolBar();
     CreateToolsToolBar();
+    // The keyboard is asked before the status bar's first text, which may
+    // wait for the font database still being filled on its own thread.
+    const LockKeys startKeys = LockKeys::Read();
     CreateStatusBar();
     CreateAccelerators();
     CreateFileKeys();
@@ -87,7 +90,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     lockKeyTimer->start(kLockKeyIntervalMs);
     UpdateCommandUI();
-    UpdateIndicators();
+    ShowIndicators(startKeys);
 }
 
 CMainFrame::~CMainFrame() {
@@ -348,7 +351,10 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::UpdateIndicators() {
-    const LockKeys keys = LockKeys::Read();
+    ShowIndicators(LockKeys::Read());
+}
+
+void CMainFrame::ShowIndicators(const LockKeys& keys) {
     const std::pair<int, LockKeys::State> states[] = {{kIndicatorCaps, keys.capsLock},
                                                       {kIndicatorNum, keys.numLock},
                                                       {kIndicatorScroll, keys.scrollLock}};
