@@ -185,40 +185,51 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
     // Bit i stands for column i + 1.
     Word dirty = entry & inTile;
     Word grown = seed != 0 ? Word(1) << (seedColumn - x0) : 0;
-    // A column that grows marks a neighbour only where its new bits meet
-    // cells the neighbour may still take, so that nearly every step grows.
-    auto step = [&](int i) {
+    // Grows column i + 1 from the columns beside it and the words below and
+    // above, and returns the columns to grow in turn: a neighbour is marked
+    // only where the new bits meet cells it may still take, so that nearly
+    // every step grows.
+    auto step = [&](int i) -> Word {
         const int c = i + 1;
         const Word s = m[c] & ~r[c] & (r[c - 1] | r[c + 1] | ext[c]);
         if (s == 0)
-            return;
+            return 0;
         const Word gain = FillRuns(m[c], s);
         r[c] |= gain;
         grown |= Word(1) << i;
         const Word left = Word((gain & m[c - 1] & ~r[c - 1]) != 0) << i >> 1;
         const Word right = Word((gain & m[c + 1] & ~r[c + 1]) != 0) << i << 1;
-        dirty |= (left | right) & inTile;
+        return (left | right) & inTile;
     };
+    // Sweeps right and left in turn until nothing grows. While a step marks
+    // the next column in the sweep's direction, that column follows at once:
+    // the processor can start on it before the marks are made.
     for (bool rightwards = true; dirty != 0; rightwards = !rightwards) {
         if (rightwards) {
-            for (int i = 0; i < 64;) {
+            for (int i = 0; i < 64; ++i) {
                 const Word rest = dirty & (~Word(0) << i);
                 if (rest == 0)
                     break;
-                i = std::countr_zero(rest);
-                dirty &= ~(Word(1) << i);
-                step(i);
-                ++i;
+                for (i = std::countr_zero(rest);; ++i) {
+                    dirty &= ~(Word(1) << i);
+                    const Word marks = step(i);
+                    dirty |= marks;
+                    if (i == 63 || (marks >> (i + 1) & 1) == 0)
+                        break;
+                }
             }
         } else {
-            for (int i = 63; i >= 0;) {
+            for (int i = 63; i >= 0; --i) {
                 const Word rest = dirty & (~Word(0) >> (63 - i));
                 if (rest == 0)
                     break;
-                i = 63 - std::countl_zero(rest);
-                dirty &= ~(Word(1) << i);
-                step(i);
-                --i;
+                for (i = 63 - std::countl_zero(rest);; --i) {
+                    dirty &= ~(Word(1) << i);
+                    const Word marks = step(i);
+                    dirty |= marks;
+                    if (i == 0 || (marks >> (i - 1) & 1) == 0)
+                        break;
+                }
             }
         }
     }
