@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -348,15 +349,16 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
     const std::size_t total = std::size_t(height) * std::size_t(rowWords);
     // Word w of bit row y lies at w * height + y: rows (the sweep's columns)
     // of one word, that is of 64 layer columns, lie next to each other.
-    auto rowsOf = [&](const PageBlock& block, int bx) {
-        return block.as<Word>() + std::size_t(bx) * std::size_t(height);
-    };
+    auto rowsOf = [&](Word* block, int bx) { return block + std::size_t(bx) * std::size_t(height); };
     // 64 layer columns: word w of column i at w * 64 + i on the way in, so
     // that the 64 words of one block lie together; at i * columnWords + w on
     // the way out, one column after another as the writer takes them.
     std::vector<Word> band(std::size_t(64) * std::size_t(columnWords));
 
-    PageBlock rowMask(total * sizeof(Word));
+    // Every word of the mask is written before it is read: it comes from
+    // the heap, whose memory a fill after the first reuses, rather than as
+    // fresh pages that the system would zero only to have them overwritten.
+    std::unique_ptr<Word[]> rowMask(new Word[total]);
     for (int bx = 0; bx < rowWords; ++bx) {
         const int count = std::min(64, width - 64 * bx);
         for (int i = 0; i < 64; ++i)
@@ -365,7 +367,7 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
             else
                 for (int w = 0; w < columnWords; ++w)
                     band[std::size_t(w) * 64 + std::size_t(i)] = 0;
-        Word* rows = rowsOf(rowMask, bx);
+        Word* rows = rowsOf(rowMask.get(), bx);
         for (int by = 0; by < columnWords; ++by) {
             Word* block = band.data() + std::size_t(by) * 64;
             Transpose64(block);
@@ -374,15 +376,15 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
     }
 
     PageBlock rowReached(total * sizeof(Word));
-    RegionSweep sweep(height, width, rowMask.as<Word>(), rowReached.as<Word>(), nullptr);
+    RegionSweep sweep(height, width, rowMask.get(), rowReached.as<Word>(), nullptr);
     sweep.Run(row, column);
-    rowMask.Release();
+    rowMask.reset();
 
     // Which columns of each 64 the region touches, for the band of columns
     // it covers and to pass over the rest.
     std::vector<Word> touched(std::size_t(rowWords), 0);
     for (int bx = 0; bx < rowWords; ++bx) {
-        const Word* rows = rowsOf(rowReached, bx);
+        const Word* rows = rowsOf(rowReached.as<Word>(), bx);
         touched[std::size_t(bx)] = std::accumulate(rows, rows + height, Word(0), std::bit_or<>());
     }
     int first = 0, last = rowWords - 1;
@@ -400,7 +402,7 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
         const Word columns = touched[std::size_t(bx)];
         if (columns == 0)
             continue;
-        const Word* rows = rowsOf(rowReached, bx);
+        const Word* rows = rowsOf(rowReached.as<Word>(), bx);
         for (int by = 0; by < columnWords; ++by) {
             Word block[64];
             const int count = std::min(64, height - 64 * by);
