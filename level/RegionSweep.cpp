@@ -188,31 +188,40 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
     // Grows column i + 1 from the columns beside it and the words below and
     // above, and returns the columns to grow in turn: a neighbour is marked
     // only where the new bits meet cells it may still take, so that nearly
-    // every step grows.
-    auto step = [&](int i) -> Word {
+    // every step grows. from is the reached word of the column the sweep
+    // comes from (i on the way right, i + 2 on the way left), handed over in
+    // a register; the column's own word, as it ends, goes to now.
+    auto step = [&]<bool kRightwards>(int i, Word from, Word& now) -> Word {
         const int c = i + 1;
-        const Word s = m[c] & ~r[c] & (r[c - 1] | r[c + 1] | ext[c]);
+        const int ahead = kRightwards ? c + 1 : c - 1;
+        const int behind = kRightwards ? c - 1 : c + 1;
+        now = r[c];
+        const Word s = m[c] & ~now & (from | r[ahead] | ext[c]);
         if (s == 0)
             return 0;
         const Word gain = FillRuns(m[c], s);
-        r[c] |= gain;
+        now |= gain;
+        r[c] = now;
         grown |= Word(1) << i;
-        const Word left = Word((gain & m[c - 1] & ~r[c - 1]) != 0) << i >> 1;
-        const Word right = Word((gain & m[c + 1] & ~r[c + 1]) != 0) << i << 1;
-        return (left | right) & inTile;
+        const Word back = Word((gain & m[behind] & ~from) != 0);
+        const Word on = Word((gain & m[ahead] & ~r[ahead]) != 0);
+        const Word marks = kRightwards ? (back << i >> 1 | on << i << 1) : (on << i >> 1 | back << i << 1);
+        return marks & inTile;
     };
     // Sweeps right and left in turn until nothing grows. While a step marks
-    // the next column in the sweep's direction, that column follows at once:
-    // the processor can start on it before the marks are made.
+    // the next column in the sweep's direction, that column follows at once,
+    // with the word just grown in a register: the processor can start on it
+    // before the marks are made.
     for (bool rightwards = true; dirty != 0; rightwards = !rightwards) {
         if (rightwards) {
             for (int i = 0; i < 64; ++i) {
                 const Word rest = dirty & (~Word(0) << i);
                 if (rest == 0)
                     break;
-                for (i = std::countr_zero(rest);; ++i) {
+                i = std::countr_zero(rest);
+                for (Word from = r[i];; ++i) {
                     dirty &= ~(Word(1) << i);
-                    const Word marks = step(i);
+                    const Word marks = step.template operator()<true>(i, from, from);
                     dirty |= marks;
                     if (i == 63 || (marks >> (i + 1) & 1) == 0)
                         break;
@@ -223,9 +232,10 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
                 const Word rest = dirty & (~Word(0) >> (63 - i));
                 if (rest == 0)
                     break;
-                for (i = 63 - std::countl_zero(rest);; --i) {
+                i = 63 - std::countl_zero(rest);
+                for (Word from = r[i + 2];; --i) {
                     dirty &= ~(Word(1) << i);
-                    const Word marks = step(i);
+                    const Word marks = step.template operator()<false>(i, from, from);
                     dirty |= marks;
                     if (i == 0 || (marks >> (i - 1) & 1) == 0)
                         break;
