@@ -292,6 +292,22 @@ CellLayer Ragged(int width, int height, unsigned percent, bool walledBorder, std
     return layer;
 }
 
+// Fills layer at (column, row) and checks the cells, the count and the
+// bitmap of changed cells against the definition.
+void ExpectFillAsDefined(CellLayer& layer, int column, int row, std::uint8_t tile) {
+    const CellLayer before = layer;
+    CellLayer expected = layer;
+    ReferenceFill(expected, column, row, tile);
+    CellBitmap changed;
+    const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
+    ASSERT_EQ(layer, expected);
+    ASSERT_EQ(count, ChangedCells(before, expected));
+    ASSERT_EQ(changed.Count(), count);
+    for (int x = 0; x < layer.width(); ++x)
+        for (int y = 0; y < layer.height(); ++y)
+            ASSERT_EQ(changed.Contains(x, y), before[x][y] != expected[x][y]) << x << ", " << y;
+}
+
 } // namespace
 
 // Sizes around the 64-bit words the fill works in, thin layers both ways,
@@ -317,21 +333,7 @@ TEST(FloodFill, MatchesTheDefinitionOnOddSizesAndRecordsWhatChanged) {
                 int row = int(random() % unsigned(height));
                 if (start == 0)
                     column = row = 0;
-                const CellLayer before = layer;
-                CellLayer expected = layer;
-                const auto tile = std::uint8_t(2 + start);
-                ReferenceFill(expected, column, row, tile);
-
-                CellBitmap changed;
-                const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
-                ASSERT_EQ(layer, expected);
-                ASSERT_EQ(count, ChangedCells(before, expected));
-                ASSERT_EQ(changed.Count(), count);
-                for (int x = 0; x < width; ++x)
-                    for (int y = 0; y < height; ++y)
-                        ASSERT_EQ(changed.Contains(x, y),
-                                  before[x][y] != expected[x][y])
-                            << x << ", " << y;
+                ASSERT_NO_FATAL_FAILURE(ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start)));
             }
         }
 }
@@ -386,25 +388,6 @@ TEST(FloodFill, MatchesTheDefinitionWhereRegionsAreMostTangled) {
         }
 }
 
-namespace {
-
-// Fills layer at (column, row) and checks the cells, the count and the
-// bitmap of changed cells against the definition.
-void ExpectFillAsDefined(CellLayer& layer, int column, int row, std::uint8_t tile) {
-    const CellLayer before = layer;
-    CellLayer expected = layer;
-    ReferenceFill(expected, column, row, tile);
-    CellBitmap changed;
-    const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
-    ASSERT_EQ(layer, expected);
-    ASSERT_EQ(count, ChangedCells(before, expected));
-    ASSERT_EQ(changed.Count(), count);
-    for (int x = 0; x < layer.width(); ++x)
-        for (int y = 0; y < layer.height(); ++y)
-            ASSERT_EQ(changed.Contains(x, y), before[x][y] != expected[x][y]) << x << ", " << y;
-}
-
-} // namespace
 
 // The fill writes 16 and 64 cells at a time through masks and, for rows that
 // run longer than columns, turns its bitmaps 64 x 64 bits at a time: regions
@@ -447,7 +430,7 @@ TEST(FloodFill, MatchesTheDefinitionAtTheLastRowAndColumnOfOddSizes) {
                 for (int x = 0; x < width; ++x)
                     layer[x][height - 1] = 0;
             }
-            ExpectFillAsDefined(layer, width - 1, height - 1, 2);
-            ExpectFillAsDefined(layer, width - 1, height - 1, 0);
+            ASSERT_NO_FATAL_FAILURE(ExpectFillAsDefined(layer, width - 1, height - 1, 2));
+            ASSERT_NO_FATAL_FAILURE(ExpectFillAsDefined(layer, width - 1, height - 1, 0));
         }
 }
