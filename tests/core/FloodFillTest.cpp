@@ -373,21 +373,14 @@ TEST(FloodFill, MatchesTheDefinitionWhereRegionsAreMostTangled) {
                     row = int(random() % unsigned(height));
                 } while (layer[column][row] != 0);
                 const CellLayer before = layer;
-                CellLayer expected = layer;
-                const auto tile = std::uint8_t(2 + start % 2);
-                ReferenceFill(expected, column, row, tile);
-                CellBitmap changed;
-                const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
-                ASSERT_EQ(layer, expected);
-                ASSERT_EQ(count, ChangedCells(before, expected));
-                ASSERT_EQ(changed.Count(), count);
+                ASSERT_NO_FATAL_FAILURE(
+                    ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start % 2)));
                 // Filled back, the region is open again for the next start.
-                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), count);
+                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), ChangedCells(before, layer));
                 ASSERT_EQ(layer, before);
             }
         }
 }
-
 
 // The fill writes 16 and 64 cells at a time through masks and, for rows that
 // run longer than columns, turns its bitmaps 64 x 64 bits at a time: regions
