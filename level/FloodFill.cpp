@@ -149,20 +149,26 @@ public:
     // A whole column of bits, as the column sweep keeps them.
     void PutColumn(int x, const Word* bits, int words) {
         const int full = layer.height() / 64;
+        std::uint8_t* cells = layer[x];
         int w = 0;
         while (w < full && bits[w] == ~Word(0))
             ++w;
         if (w > 0) {
-            std::uint8_t* cells = layer[x];
-            if (cells != spanEnd)
-                Flush();
-            if (!spanStart)
-                spanStart = cells;
-            spanEnd = cells + 64 * w;
-            filled += std::size_t(64) * std::size_t(w);
+            Span(cells, 64 * w);
             if (changed)
                 for (int i = 0; i < w; ++i)
                     changed->StoreBits(x, 64 * i, ~Word(0), 64);
+        }
+        for (; w < full; ++w) {
+            const Word word = bits[w];
+            if (word == 0)
+                continue;
+            if (changed)
+                changed->StoreBits(x, 64 * w, word, 64);
+            if (word == ~Word(0))
+                Span(cells + 64 * w, 64);
+            else
+                PutWord(cells + 64 * w, word);
         }
         for (; w < words; ++w)
             Put(x, w, bits[w]);
@@ -179,12 +185,7 @@ public:
         std::uint8_t* cells = layer[x] + y;
         const Word all = count == 64 ? ~Word(0) : (Word(1) << count) - 1;
         if (bits == all) {
-            filled += std::size_t(count);
-            if (cells != spanEnd)
-                Flush();
-            if (!spanStart)
-                spanStart = cells;
-            spanEnd = cells + count;
+            Span(cells, count);
             return;
         }
         if (count < 64) {
@@ -245,6 +246,17 @@ private:
         }
     }
 #endif
+
+    // count cells from cells on, all in the region: joined to the pending
+    // memset while they follow it in the layer.
+    void Span(std::uint8_t* cells, int count) {
+        filled += std::size_t(count);
+        if (cells != spanEnd)
+            Flush();
+        if (!spanStart)
+            spanStart = cells;
+        spanEnd = cells + count;
+    }
 
     void Flush() {
         if (spanStart)
