@@ -69,7 +69,8 @@ void ColumnBits(const CellLayer& layer, int x, std::uint8_t value, Word* words,
     }
 #endif
     for (; 64 * w < height; ++w)
-        words[std::size_t(w) * stride] = EqualBits(cells + 64 * w, std::min(64, height - 64 * w), value);
+        words[std::size_t(w) * stride] =
+            EqualBits(cells + 64 * w, std::min(64, height - 64 * w), value);
 }
 
 // Whether every cell of column x holds value: one pass that only compares,
@@ -227,7 +228,8 @@ private:
             const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(spread[i], select), select);
             auto* at = reinterpret_cast<__m128i*>(cells + 16 * i);
             const __m128i old = _mm_loadu_si128(at);
-            _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(mask, old), _mm_and_si128(mask, tiles)));
+            _mm_storeu_si128(at,
+                             _mm_or_si128(_mm_andnot_si128(mask, old), _mm_and_si128(mask, tiles)));
             ones = _mm_sub_epi8(ones, mask);
         }
         counted = _mm_add_epi64(counted, _mm_sad_epu8(ones, _mm_setzero_si128()));
@@ -361,7 +363,9 @@ std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value
     const std::size_t total = std::size_t(height) * std::size_t(rowWords);
     // Word w of bit row y lies at w * height + y: rows (the sweep's columns)
     // of one word, that is of 64 layer columns, lie next to each other.
-    auto rowsOf = [&](Word* block, int bx) { return block + std::size_t(bx) * std::size_t(height); };
+    auto rowsOf = [&](Word* block, int bx) {
+        return block + std::size_t(bx) * std::size_t(height);
+    };
     // 64 layer columns: word w of column i at w * 64 + i on the way in, so
     // that the 64 words of one block lie together; at i * columnWords + w on
     // the way out, one column after another as the writer takes them.

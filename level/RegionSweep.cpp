@@ -205,7 +205,8 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
         grown |= Word(1) << i;
         const Word back = Word((gain & m[behind] & ~from) != 0);
         const Word on = Word((gain & m[ahead] & ~r[ahead]) != 0);
-        const Word marks = kRightwards ? (back << i >> 1 | on << i << 1) : (on << i >> 1 | back << i << 1);
+        const Word marks =
+            kRightwards ? (back << i >> 1 | on << i << 1) : (on << i >> 1 | back << i << 1);
         return marks & inTile;
     };
     // Sweeps right and left in turn until nothing grows. While a step marks

@@ -333,7 +333,8 @@ TEST(FloodFill, MatchesTheDefinitionOnOddSizesAndRecordsWhatChanged) {
                 int row = int(random() % unsigned(height));
                 if (start == 0)
                     column = row = 0;
-                ASSERT_NO_FATAL_FAILURE(ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start)));
+                ASSERT_NO_FATAL_FAILURE(
+                    ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start)));
             }
         }
 }
@@ -389,9 +390,9 @@ TEST(FloodFill, MatchesTheDefinitionWhereRegionsAreMostTangled) {
 // the region's that must keep it, and a region that lies only in the last
 // columns, far from the first.
 TEST(FloodFill, MatchesTheDefinitionAtTheLastRowAndColumnOfOddSizes) {
-    const std::pair<int, int> sizes[] = {{1, 1000}, {1000, 1}, {1, 77},   {77, 1},   {97, 131},
-                                         {131, 97}, {200, 79}, {79, 200}, {1000, 17}, {65, 1000},
-                                         {129, 71}, {4097, 3}};
+    const std::pair<int, int> sizes[] = {{1, 1000},  {1000, 1},  {1, 77},   {77, 1},
+                                         {97, 131},  {131, 97},  {200, 79}, {79, 200},
+                                         {1000, 17}, {65, 1000}, {129, 71}, {4097, 3}};
     for (const auto& [width, height] : sizes)
         for (int shape = 0; shape < 4; ++shape) {
             SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", shape " +
@@ -405,7 +406,8 @@ TEST(FloodFill, MatchesTheDefinitionAtTheLastRowAndColumnOfOddSizes) {
                 // teeth end at the last column.
                 for (int x = 0; x < width; ++x)
                     for (int y = 0; y < height; ++y)
-                        if ((y % 2 == 1 && x != width - 1) || (y % 2 == 0 && x % 3 == 2 && y != height - 1))
+                        if ((y % 2 == 1 && x != width - 1) ||
+                            (y % 2 == 0 && x % 3 == 2 && y != height - 1))
                             layer[x][y] = 5;
             } else if (shape == 2) {
                 // A wall column near the right edge: the region is the
@@ -417,7 +419,9 @@ TEST(FloodFill, MatchesTheDefinitionAtTheLastRowAndColumnOfOddSizes) {
             } else {
                 for (int x = 0; x < width; ++x)
                     for (int y = 0; y < height; ++y)
-                        layer[x][y] = std::uint8_t((x * 7 + y * 3) % 5 == 0 ? 1 : (x + y) % 2 == 0 ? 0 : 4);
+                        layer[x][y] = std::uint8_t((x * 7 + y * 3) % 5 == 0 ? 1
+                                                   : (x + y) % 2 == 0       ? 0
+                                                                            : 4);
                 for (int y = 0; y < height; ++y)
                     layer[width - 1][y] = 0;
                 for (int x = 0; x < width; ++x)
