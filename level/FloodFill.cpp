@@ -7,6 +7,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <numeric>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -46,8 +49,10 @@ Word EqualBits(const std::uint8_t* cells, int count, std::uint8_t value) {
     return bits;
 }
 
-// The bits of one column of the layer: bit y of word w is row 64 w + y.
-void ColumnBits(const CellLayer& layer, int x, std::uint8_t value, Word* words) {
+// The bits of one column of the layer: bit y of word w is row 64 w + y,
+// word w at words[w * stride].
+void ColumnBits(const CellLayer& layer, int x, std::uint8_t value, Word* words,
+                std::size_t stride = 1) {
     const std::uint8_t* cells = layer[x];
     const int height = layer.height();
     int w = 0;
@@ -59,11 +64,13 @@ void ColumnBits(const CellLayer& layer, int x, std::uint8_t value, Word* words) 
     };
     for (; 64 * w + 64 <= height; ++w) {
         const std::uint8_t* at = cells + 64 * w;
-        words[w] = bits16(at) | bits16(at + 16) << 16 | bits16(at + 32) << 32 | bits16(at + 48) << 48;
+        words[std::size_t(w) * stride] =
+            bits16(at) | bits16(at + 16) << 16 | bits16(at + 32) << 32 | bits16(at + 48) << 48;
     }
 #endif
     for (; 64 * w < height; ++w)
-        words[w] = EqualBits(cells + 64 * w, std::min(64, height - 64 * w), value);
+        words[std::size_t(w) * stride] =
+            EqualBits(cells + 64 * w, std::min(64, height - 64 * w), value);
 }
 
 // Whether every cell of column x holds value: one pass that only compares,
@@ -118,6 +125,7 @@ void Transpose64(Word a[64]) {
     TransposeStep<1, 0xAAAAAAAAAAAAAAAAu>(a);
 }
 
+#if !defined(__SSE2__)
 // For every byte value, eight bytes of 0xFF where its bits are set.
 constexpr std::array<Word, 256> kByteMasks = [] {
     std::array<Word, 256> masks{};
@@ -127,6 +135,7 @@ constexpr std::array<Word, 256> kByteMasks = [] {
                 masks[std::size_t(b)] |= Word(0xFF) << (8 * i);
     return masks;
 }();
+#endif
 
 // Writes the tile into the cells the region's bits name, 64 cells at a time,
 // and keeps the count and, when asked, the bitmap of what changed. Words
@@ -135,26 +144,32 @@ constexpr std::array<Word, 256> kByteMasks = [] {
 class RegionWriter {
 public:
     RegionWriter(CellLayer& target, std::uint8_t to, CellBitmap* record)
-        : layer(target), tile(to), tileBytes(Word(to) * 0x0101010101010101u), changed(record) {}
+        : layer(target), tile(to), changed(record) {}
     ~RegionWriter() { Flush(); }
 
     // A whole column of bits, as the column sweep keeps them.
     void PutColumn(int x, const Word* bits, int words) {
         const int full = layer.height() / 64;
+        std::uint8_t* cells = layer[x];
         int w = 0;
         while (w < full && bits[w] == ~Word(0))
             ++w;
         if (w > 0) {
-            std::uint8_t* cells = layer[x];
-            if (cells != spanEnd)
-                Flush();
-            if (!spanStart)
-                spanStart = cells;
-            spanEnd = cells + 64 * w;
-            filled += std::size_t(64) * std::size_t(w);
+            Span(cells, 64 * w);
             if (changed)
                 for (int i = 0; i < w; ++i)
                     changed->StoreBits(x, 64 * i, ~Word(0), 64);
+        }
+        for (; w < full; ++w) {
+            const Word word = bits[w];
+            if (word == 0)
+                continue;
+            if (changed)
+                changed->StoreBits(x, 64 * w, word, 64);
+            if (word == ~Word(0))
+                Span(cells + 64 * w, 64);
+            else
+                PutWord(cells + 64 * w, word);
         }
         for (; w < words; ++w)
             Put(x, w, bits[w]);
@@ -171,37 +186,80 @@ public:
         std::uint8_t* cells = layer[x] + y;
         const Word all = count == 64 ? ~Word(0) : (Word(1) << count) - 1;
         if (bits == all) {
-            filled += std::size_t(count);
-            if (cells != spanEnd)
-                Flush();
-            if (!spanStart)
-                spanStart = cells;
-            spanEnd = cells + count;
+            Span(cells, count);
             return;
         }
-        filled += std::size_t(CountBits(bits));
         if (count < 64) {
+            filled += std::size_t(CountBits(bits));
             for (; bits != 0; bits &= bits - 1)
                 cells[std::countr_zero(bits)] = tile;
             return;
         }
+        PutWord(cells, bits);
+    }
+
+    std::size_t Filled() {
+        Flush();
+#if defined(__SSE2__)
+        alignas(16) std::uint64_t sums[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), counted);
+        filled += std::size_t(sums[0] + sums[1]);
+        counted = _mm_setzero_si128();
+#endif
+        return filled;
+    }
+
+private:
+#if defined(__SSE2__)
+    // The 64 cells from cells on whose bits are set take the tile, 16 at a
+    // time: each byte of bits is spread over eight bytes of a vector, and a
+    // byte of the vector becomes all ones where its cell's bit is set. The
+    // cells are counted on the way, by summing those masks.
+    void PutWord(std::uint8_t* cells, Word bits) {
+        const __m128i word = _mm_set_epi64x(0, static_cast<long long>(bits));
+        const __m128i pairs = _mm_unpacklo_epi8(word, word);
+        const __m128i low = _mm_unpacklo_epi16(pairs, pairs);
+        const __m128i high = _mm_unpackhi_epi16(pairs, pairs);
+        const __m128i spread[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                                   _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+        const __m128i select = _mm_set1_epi64x(0x8040201008040201);
+        __m128i ones = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(spread[i], select), select);
+            auto* at = reinterpret_cast<__m128i*>(cells + 16 * i);
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(at,
+                             _mm_or_si128(_mm_andnot_si128(mask, old), _mm_and_si128(mask, tiles)));
+            ones = _mm_sub_epi8(ones, mask);
+        }
+        counted = _mm_add_epi64(counted, _mm_sad_epu8(ones, _mm_setzero_si128()));
+    }
+#else
+    void PutWord(std::uint8_t* cells, Word bits) {
+        filled += std::size_t(CountBits(bits));
         for (int group = 0; group < 8; ++group) {
             const Word mask = kByteMasks[(bits >> (8 * group)) & 0xFF];
             if (mask == 0)
                 continue;
             Word eight;
             std::memcpy(&eight, cells + 8 * group, 8);
-            eight = (eight & ~mask) | (tileBytes & mask);
+            eight = (eight & ~mask) | (Word(tile) * 0x0101010101010101u & mask);
             std::memcpy(cells + 8 * group, &eight, 8);
         }
     }
+#endif
 
-    std::size_t Filled() {
-        Flush();
-        return filled;
+    // count cells from cells on, all in the region: joined to the pending
+    // memset while they follow it in the layer.
+    void Span(std::uint8_t* cells, int count) {
+        filled += std::size_t(count);
+        if (cells != spanEnd)
+            Flush();
+        if (!spanStart)
+            spanStart = cells;
+        spanEnd = cells + count;
     }
 
-private:
     void Flush() {
         if (spanStart)
             std::memset(spanStart, tile, std::size_t(spanEnd - spanStart));
@@ -210,11 +268,14 @@ private:
 
     CellLayer& layer;
     const std::uint8_t tile;
-    const Word tileBytes;
     CellBitmap* changed;
     std::uint8_t* spanStart = nullptr;
     std::uint8_t* spanEnd = nullptr;
     std::size_t filled = 0;
+#if defined(__SSE2__)
+    const __m128i tiles = _mm_set1_epi8(char(tile));
+    __m128i counted = _mm_setzero_si128(); // two sums of cells written by PutWord
+#endif
 };
 
 // Run statistics of the start value from a sample of columns: whether runs
@@ -287,87 +348,95 @@ std::size_t FillByColumns(CellLayer& layer, int column, int row, std::uint8_t va
         sweep.FirstColumn(), sweep.LastColumn());
 }
 
-// Turns bits laid out column after column (columns columns of rows bits)
-// into the sweep's layout of their transpose: rows columns of columns bits,
-// word w of column y at w * rows + y. 64 x 64 bits at a time.
-void TransposeToSweep(const Word* from, int columns, int rows, Word* to) {
-    const int fromWords = WordsFor(rows);
-    const int toWords = WordsFor(columns);
-    Word block[64];
-    for (int bx = 0; bx < toWords; ++bx)
-        for (int by = 0; by < fromWords; ++by) {
-            const int count = std::min(64, columns - 64 * bx);
-            for (int i = 0; i < 64; ++i)
-                block[i] = i < count ? from[std::size_t(64 * bx + i) * std::size_t(fromWords) +
-                                            std::size_t(by)]
-                                     : 0;
-            Transpose64(block);
-            for (int j = 0; j < std::min(64, rows - 64 * by); ++j)
-                to[std::size_t(bx) * std::size_t(rows) + std::size_t(64 * by + j)] = block[j];
-        }
-}
-
-// The way back: bits in the sweep's layout of rows columns of columns bits
-// into columns columns of rows bits, column after column.
-void TransposeFromSweep(const Word* from, int columns, int rows, Word* to) {
-    const int fromWords = WordsFor(columns);
-    const int toWords = WordsFor(rows);
-    Word block[64];
-    for (int bx = 0; bx < fromWords; ++bx)
-        for (int by = 0; by < toWords; ++by) {
-            const int count = std::min(64, rows - 64 * by);
-            for (int j = 0; j < 64; ++j)
-                block[j] = j < count ? from[std::size_t(bx) * std::size_t(rows) +
-                                            std::size_t(64 * by + j)]
-                                     : 0;
-            Transpose64(block);
-            for (int i = 0; i < std::min(64, columns - 64 * bx); ++i)
-                to[std::size_t(64 * bx + i) * std::size_t(toWords) + std::size_t(by)] = block[i];
-        }
-}
-
 // The region found over a transposed copy, in which every bit column is a
 // row of the layer: a maze whose corridors cross the columns becomes one
 // whose corridors run along them. The layer is read and written column by
-// column all the same; only the bitmaps are transposed, each dropped before
-// the next is made.
+// column all the same, 64 columns at a time: their bits are made, and later
+// written, through a buffer of those 64 columns that stays in the cache, and
+// turned to and from the sweep's layout 64 x 64 bits at a time.
 std::size_t FillByRows(CellLayer& layer, int column, int row, std::uint8_t value,
                        std::uint8_t tile, CellBitmap* changed) {
     const int width = layer.width();
     const int height = layer.height();
-    const std::size_t columnWords = std::size_t(width) * std::size_t(WordsFor(height));
-    const std::size_t rowWords = std::size_t(height) * std::size_t(WordsFor(width));
-
-    PageBlock columnMask(columnWords * sizeof(Word));
-    for (int x = 0; x < width; ++x)
-        ColumnBits(layer, x, value, columnMask.as<Word>() + std::size_t(x) * std::size_t(WordsFor(height)));
-    PageBlock rowMask(rowWords * sizeof(Word));
-    TransposeToSweep(columnMask.as<Word>(), width, height, rowMask.as<Word>());
-    columnMask.Release();
-
-    PageBlock rowReached(rowWords * sizeof(Word));
-    RegionSweep sweep(height, width, rowMask.as<Word>(), rowReached.as<Word>(), nullptr);
-    sweep.Run(row, column);
-    rowMask.Release();
-
-    PageBlock columnReached(columnWords * sizeof(Word));
-    TransposeFromSweep(rowReached.as<Word>(), width, height, columnReached.as<Word>());
-    rowReached.Release();
-
-    const Word* reached = columnReached.as<Word>();
-    const std::size_t perColumn = std::size_t(WordsFor(height));
-    auto touched = [&](int x) {
-        const Word* bits = reached + std::size_t(x) * perColumn;
-        return std::any_of(bits, bits + perColumn, [](Word w) { return w != 0; });
+    const int columnWords = WordsFor(height);
+    const int rowWords = WordsFor(width);
+    const std::size_t total = std::size_t(height) * std::size_t(rowWords);
+    // Word w of bit row y lies at w * height + y: rows (the sweep's columns)
+    // of one word, that is of 64 layer columns, lie next to each other.
+    auto rowsOf = [&](Word* block, int bx) {
+        return block + std::size_t(bx) * std::size_t(height);
     };
-    int first = 0, last = width - 1;
-    while (!touched(first))
+    // 64 layer columns: word w of column i at w * 64 + i on the way in, so
+    // that the 64 words of one block lie together; at i * columnWords + w on
+    // the way out, one column after another as the writer takes them.
+    std::vector<Word> band(std::size_t(64) * std::size_t(columnWords));
+
+    // Every word of the mask is written before it is read: it comes from
+    // the heap, whose memory a fill after the first reuses, rather than as
+    // fresh pages that the system would zero only to have them overwritten.
+    std::unique_ptr<Word[]> rowMask(new Word[total]);
+    for (int bx = 0; bx < rowWords; ++bx) {
+        const int count = std::min(64, width - 64 * bx);
+        for (int i = 0; i < 64; ++i)
+            if (i < count)
+                ColumnBits(layer, 64 * bx + i, value, band.data() + i, 64);
+            else
+                for (int w = 0; w < columnWords; ++w)
+                    band[std::size_t(w) * 64 + std::size_t(i)] = 0;
+        Word* rows = rowsOf(rowMask.get(), bx);
+        for (int by = 0; by < columnWords; ++by) {
+            Word* block = band.data() + std::size_t(by) * 64;
+            Transpose64(block);
+            std::copy(block, block + std::min(64, height - 64 * by), rows + 64 * by);
+        }
+    }
+
+    PageBlock rowReached(total * sizeof(Word));
+    RegionSweep sweep(height, width, rowMask.get(), rowReached.as<Word>(), nullptr);
+    sweep.Run(row, column);
+    rowMask.reset();
+
+    // Which columns of each 64 the region touches, for the band of columns
+    // it covers and to pass over the rest.
+    std::vector<Word> touched(std::size_t(rowWords), 0);
+    for (int bx = 0; bx < rowWords; ++bx) {
+        const Word* rows = rowsOf(rowReached.as<Word>(), bx);
+        touched[std::size_t(bx)] = std::accumulate(rows, rows + height, Word(0), std::bit_or<>());
+    }
+    int first = 0, last = rowWords - 1;
+    while (touched[std::size_t(first)] == 0)
         ++first;
-    while (!touched(last))
+    while (touched[std::size_t(last)] == 0)
         --last;
-    return WriteRegion(
-        layer, tile, changed,
-        [&](int x, Word*) { return reached + std::size_t(x) * perColumn; }, first, last);
+    const int firstColumn = 64 * first + std::countr_zero(touched[std::size_t(first)]);
+    const int lastColumn = 64 * last + 63 - std::countl_zero(touched[std::size_t(last)]);
+
+    if (changed)
+        *changed = CellBitmap(firstColumn, lastColumn - firstColumn + 1, height);
+    RegionWriter writer(layer, tile, changed);
+    for (int bx = first; bx <= last; ++bx) {
+        const Word columns = touched[std::size_t(bx)];
+        if (columns == 0)
+            continue;
+        const Word* rows = rowsOf(rowReached.as<Word>(), bx);
+        for (int by = 0; by < columnWords; ++by) {
+            Word block[64];
+            const int count = std::min(64, height - 64 * by);
+            std::copy(rows + 64 * by, rows + 64 * by + count, block);
+            std::fill(block + count, block + 64, Word(0));
+            Transpose64(block);
+            for (Word c = columns; c != 0; c &= c - 1) {
+                const int i = std::countr_zero(c);
+                band[std::size_t(i) * std::size_t(columnWords) + std::size_t(by)] = block[i];
+            }
+        }
+        for (Word c = columns; c != 0; c &= c - 1) {
+            const int i = std::countr_zero(c);
+            writer.PutColumn(64 * bx + i, band.data() + std::size_t(i) * std::size_t(columnWords),
+                             columnWords);
+        }
+    }
+    return writer.Filled();
 }
 
 } // namespace

@@ -21,8 +21,6 @@ void SetBit(std::vector<Word>& bits, std::size_t i) {
 // downwards a shift fill in six doubling steps carries it to the bottom.
 inline Word FillRuns(Word m, Word seeds) {
     Word g = (((m + seeds) ^ m) | seeds) & m;
-    if ((m & (g >> 1) & ~g) == 0)
-        return g;
     Word p = m;
     g |= p & (g >> 1);
     p &= p >> 1;
@@ -30,7 +28,9 @@ inline Word FillRuns(Word m, Word seeds) {
     p &= p >> 2;
     g |= p & (g >> 4);
     p &= p >> 4;
-    // Most runs are short: done once nothing below can join.
+    // Most runs are short: done once nothing below can join. Up to here no
+    // branch, as whether a seed lies at the bottom of its run is a toss-up
+    // where the region is ragged.
     if ((m & (g >> 1) & ~g) == 0)
         return g;
     g |= p & (g >> 8);
@@ -93,9 +93,12 @@ bool RegionSweep::IsWhole(int x) const {
     return TestBit(whole, std::size_t(x));
 }
 
-void RegionSweep::Prepare(int x) {
-    if (!make || TestBit(prepared, std::size_t(x)))
-        return;
+inline void RegionSweep::Prepare(int x) {
+    if (make && !TestBit(prepared, std::size_t(x)))
+        MakeMask(x);
+}
+
+void RegionSweep::MakeMask(int x) {
     SetBit(prepared, std::size_t(x));
     if (make(x, scratch.data()) || std::equal(ones.begin(), ones.end(), scratch.begin())) {
         SetBit(full, std::size_t(x));
@@ -113,6 +116,22 @@ void RegionSweep::PrepareTile(int tx) {
     const Word inTile = count == 64 ? ~Word(0) : (Word(1) << count) - 1;
     for (Word missing = inTile & ~prepared[std::size_t(tx)]; missing != 0; missing &= missing - 1)
         Prepare(x0 + std::countr_zero(missing));
+}
+
+// Called for every word a run fills, mostly to find nothing to do: kept
+// where the callers can inline it.
+inline void RegionSweep::Offer(int x, int w, Word bits) {
+    if (bits == 0)
+        return;
+    Prepare(x);
+    if (IsFull(x)) {
+        if (!IsWhole(x))
+            ReachWhole(x);
+        return;
+    }
+    const std::size_t at = At(x, w);
+    if ((bits & mask[at] & ~reached[at]) != 0)
+        Queue(x / kTile, w, Word(1) << (x % kTile));
 }
 
 RegionSweep::Word RegionSweep::ReachedWord(int x, int w) const {
@@ -166,35 +185,62 @@ void RegionSweep::WorkOnTile(int tx, int w, Word entry, int seedColumn, Word see
     // Bit i stands for column i + 1.
     Word dirty = entry & inTile;
     Word grown = seed != 0 ? Word(1) << (seedColumn - x0) : 0;
-    auto step = [&](int i) {
+    // Grows column i + 1 from the columns beside it and the words below and
+    // above, and returns the columns to grow in turn: a neighbour is marked
+    // only where the new bits meet cells it may still take, so that nearly
+    // every step grows. from is the reached word of the column the sweep
+    // comes from (i on the way right, i + 2 on the way left), handed over in
+    // a register; the column's own word, as it ends, goes to now.
+    auto step = [&]<bool kRightwards>(int i, Word from, Word& now) -> Word {
         const int c = i + 1;
-        const Word s = m[c] & ~r[c] & (r[c - 1] | r[c + 1] | ext[c]);
+        const int ahead = kRightwards ? c + 1 : c - 1;
+        const int behind = kRightwards ? c - 1 : c + 1;
+        now = r[c];
+        const Word s = m[c] & ~now & (from | r[ahead] | ext[c]);
         if (s == 0)
-            return;
-        r[c] |= FillRuns(m[c], s);
+            return 0;
+        const Word gain = FillRuns(m[c], s);
+        now |= gain;
+        r[c] = now;
         grown |= Word(1) << i;
-        dirty |= ((Word(1) << i) << 1 | (Word(1) << i) >> 1) & inTile;
+        const Word back = Word((gain & m[behind] & ~from) != 0);
+        const Word on = Word((gain & m[ahead] & ~r[ahead]) != 0);
+        const Word marks =
+            kRightwards ? (back << i >> 1 | on << i << 1) : (on << i >> 1 | back << i << 1);
+        return marks & inTile;
     };
+    // Sweeps right and left in turn until nothing grows. While a step marks
+    // the next column in the sweep's direction, that column follows at once,
+    // with the word just grown in a register: the processor can start on it
+    // before the marks are made.
     for (bool rightwards = true; dirty != 0; rightwards = !rightwards) {
         if (rightwards) {
-            for (int i = 0; i < 64;) {
+            for (int i = 0; i < 64; ++i) {
                 const Word rest = dirty & (~Word(0) << i);
                 if (rest == 0)
                     break;
                 i = std::countr_zero(rest);
-                dirty &= ~(Word(1) << i);
-                step(i);
-                ++i;
+                for (Word from = r[i];; ++i) {
+                    dirty &= ~(Word(1) << i);
+                    const Word marks = step.template operator()<true>(i, from, from);
+                    dirty |= marks;
+                    if (i == 63 || (marks >> (i + 1) & 1) == 0)
+                        break;
+                }
             }
         } else {
-            for (int i = 63; i >= 0;) {
+            for (int i = 63; i >= 0; --i) {
                 const Word rest = dirty & (~Word(0) >> (63 - i));
                 if (rest == 0)
                     break;
                 i = 63 - std::countl_zero(rest);
-                dirty &= ~(Word(1) << i);
-                step(i);
-                --i;
+                for (Word from = r[i + 2];; --i) {
+                    dirty &= ~(Word(1) << i);
+                    const Word marks = step.template operator()<false>(i, from, from);
+                    dirty |= marks;
+                    if (i == 0 || (marks >> (i - 1) & 1) == 0)
+                        break;
+                }
             }
         }
     }
@@ -263,20 +309,6 @@ void RegionSweep::Climb(int x, int w, bool up) {
         if ((gained & (up ? Word(1) << 63 : Word(1))) == 0)
             return;
     }
-}
-
-void RegionSweep::Offer(int x, int w, Word bits) {
-    if (bits == 0)
-        return;
-    Prepare(x);
-    if (IsFull(x)) {
-        if (!IsWhole(x))
-            ReachWhole(x);
-        return;
-    }
-    const std::size_t at = At(x, w);
-    if ((bits & mask[at] & ~reached[at]) != 0)
-        Queue(x / kTile, w, Word(1) << (x % kTile));
 }
 
 void RegionSweep::Queue(int tx, int w, Word columnsToGrow) {

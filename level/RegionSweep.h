@@ -51,7 +51,9 @@ public:
 private:
     static constexpr int kTile = 64; // columns of a tile
 
+    // Makes the mask of column x when a maker is given and has not yet made it.
     void Prepare(int x);
+    void MakeMask(int x);
     void PrepareTile(int tx);
     bool IsFull(int x) const;
     bool IsWhole(int x) const;

@@ -292,6 +292,22 @@ CellLayer Ragged(int width, int height, unsigned percent, bool walledBorder, std
     return layer;
 }
 
+// Fills layer at (column, row) and checks the cells, the count and the
+// bitmap of changed cells against the definition.
+void ExpectFillAsDefined(CellLayer& layer, int column, int row, std::uint8_t tile) {
+    const CellLayer before = layer;
+    CellLayer expected = layer;
+    ReferenceFill(expected, column, row, tile);
+    CellBitmap changed;
+    const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
+    ASSERT_EQ(layer, expected);
+    ASSERT_EQ(count, ChangedCells(before, expected));
+    ASSERT_EQ(changed.Count(), count);
+    for (int x = 0; x < layer.width(); ++x)
+        for (int y = 0; y < layer.height(); ++y)
+            ASSERT_EQ(changed.Contains(x, y), before[x][y] != expected[x][y]) << x << ", " << y;
+}
+
 } // namespace
 
 // Sizes around the 64-bit words the fill works in, thin layers both ways,
@@ -317,21 +333,8 @@ TEST(FloodFill, MatchesTheDefinitionOnOddSizesAndRecordsWhatChanged) {
                 int row = int(random() % unsigned(height));
                 if (start == 0)
                     column = row = 0;
-                const CellLayer before = layer;
-                CellLayer expected = layer;
-                const auto tile = std::uint8_t(2 + start);
-                ReferenceFill(expected, column, row, tile);
-
-                CellBitmap changed;
-                const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
-                ASSERT_EQ(layer, expected);
-                ASSERT_EQ(count, ChangedCells(before, expected));
-                ASSERT_EQ(changed.Count(), count);
-                for (int x = 0; x < width; ++x)
-                    for (int y = 0; y < height; ++y)
-                        ASSERT_EQ(changed.Contains(x, y),
-                                  before[x][y] != expected[x][y])
-                            << x << ", " << y;
+                ASSERT_NO_FATAL_FAILURE(
+                    ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start)));
             }
         }
 }
@@ -371,17 +374,60 @@ TEST(FloodFill, MatchesTheDefinitionWhereRegionsAreMostTangled) {
                     row = int(random() % unsigned(height));
                 } while (layer[column][row] != 0);
                 const CellLayer before = layer;
-                CellLayer expected = layer;
-                const auto tile = std::uint8_t(2 + start % 2);
-                ReferenceFill(expected, column, row, tile);
-                CellBitmap changed;
-                const std::size_t count = FloodFillBackground(layer, column, row, tile, &changed);
-                ASSERT_EQ(layer, expected);
-                ASSERT_EQ(count, ChangedCells(before, expected));
-                ASSERT_EQ(changed.Count(), count);
+                ASSERT_NO_FATAL_FAILURE(
+                    ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start % 2)));
                 // Filled back, the region is open again for the next start.
-                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), count);
+                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), ChangedCells(before, layer));
                 ASSERT_EQ(layer, before);
             }
+        }
+}
+
+// The fill writes 16 and 64 cells at a time through masks and, for rows that
+// run longer than columns, turns its bitmaps 64 x 64 bits at a time: regions
+// that reach the last row and the last column of sizes that are no multiple
+// of 16 or 64, one-row and one-column levels, cells of a third value between
+// the region's that must keep it, and a region that lies only in the last
+// columns, far from the first.
+TEST(FloodFill, MatchesTheDefinitionAtTheLastRowAndColumnOfOddSizes) {
+    const std::pair<int, int> sizes[] = {{1, 1000},  {1000, 1},  {1, 77},   {77, 1},
+                                         {97, 131},  {131, 97},  {200, 79}, {79, 200},
+                                         {1000, 17}, {65, 1000}, {129, 71}, {4097, 3}};
+    for (const auto& [width, height] : sizes)
+        for (int shape = 0; shape < 4; ++shape) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", shape " +
+                         std::to_string(shape));
+            CellLayer layer(width, height);
+            if (shape == 0) {
+                layer = Serpentine(width, height, true);
+            } else if (shape == 1) {
+                // Rows of a third value between the region's rows, and in
+                // every row every third cell: the region is a comb whose
+                // teeth end at the last column.
+                for (int x = 0; x < width; ++x)
+                    for (int y = 0; y < height; ++y)
+                        if ((y % 2 == 1 && x != width - 1) ||
+                            (y % 2 == 0 && x % 3 == 2 && y != height - 1))
+                            layer[x][y] = 5;
+            } else if (shape == 2) {
+                // A wall column near the right edge: the region is the
+                // columns right of it, a maze across them.
+                layer = Serpentine(width, height, true);
+                const int wall = std::max(0, width - 1 - width / 7);
+                for (int y = 0; y < height; ++y)
+                    layer[wall][y] = 1;
+            } else {
+                for (int x = 0; x < width; ++x)
+                    for (int y = 0; y < height; ++y)
+                        layer[x][y] = std::uint8_t((x * 7 + y * 3) % 5 == 0 ? 1
+                                                   : (x + y) % 2 == 0       ? 0
+                                                                            : 4);
+                for (int y = 0; y < height; ++y)
+                    layer[width - 1][y] = 0;
+                for (int x = 0; x < width; ++x)
+                    layer[x][height - 1] = 0;
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectFillAsDefined(layer, width - 1, height - 1, 2));
+            ASSERT_NO_FATAL_FAILURE(ExpectFillAsDefined(layer, width - 1, height - 1, 0));
         }
 }
