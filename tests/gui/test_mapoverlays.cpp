@@ -6,7 +6,6 @@
 
 #include "raster/CellOverlay.h"
 #include "raster/MapRaster.h"
-#include "raster/ScaledTileCache.h"
 #include "support/TileTestSupport.h"
 
 #include "level/LevelData.h"
@@ -48,16 +47,8 @@ struct Painting {
 
     QImage Paint(const LevelData& level, const CellOverlay* overlay = nullptr,
                  bool showElements = true, QRect frame = {}) const {
-        const int cell = 16 * zoom;
-        const int element = MapRaster::ElementExtent(cell);
-        MapRaster::Scene scene;
-        scene.level = &level;
-        scene.cellWidth = cell;
-        scene.cellHeight = cell;
-        scene.scrollX = scrollX;
-        scene.scrollY = scrollY;
-        scene.background = ScaledTileCache().Get(background, cell, cell);
-        scene.elements = ScaledTileCache().Get(elements, element, element);
+        MapRaster::Scene scene =
+            tiletest::ZoomedScene(level, background, elements, zoom, {scrollX, scrollY});
         scene.overlay = overlay;
         scene.showElements = showElements;
         scene.frame = frame;

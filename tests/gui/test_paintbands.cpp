@@ -6,7 +6,6 @@
 
 #include "raster/CellOverlay.h"
 #include "raster/MapRaster.h"
-#include "raster/ScaledTileCache.h"
 #include "support/TileTestSupport.h"
 
 #include "level/LevelData.h"
@@ -49,17 +48,8 @@ struct Fixture {
     }
 
     MapRaster::Scene SceneAt(int zoom, bool grid, QPoint scroll) const {
-        const int cell = 16 * zoom;
-        const int element = MapRaster::ElementExtent(cell);
-        MapRaster::Scene scene;
-        scene.level = &level;
-        scene.cellWidth = cell;
-        scene.cellHeight = cell;
-        scene.scrollX = scroll.x();
-        scene.scrollY = scroll.y();
+        MapRaster::Scene scene = tiletest::ZoomedScene(level, background, elements, zoom, scroll);
         scene.showGrid = grid;
-        scene.background = ScaledTileCache().Get(background, cell, cell);
-        scene.elements = ScaledTileCache().Get(elements, element, element);
         scene.marks = &marks;
         scene.overlay = &floating;
         scene.frame = QRect(1, 2, 6, 5);

@@ -1,5 +1,6 @@
 #include "TileTestSupport.h"
 
+#include "raster/ScaledTileCache.h"
 #include "view/CLevelView.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,21 @@ QImage RandomStripImage(int count, QRandomGenerator& random) {
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
     return image;
+}
+
+MapRaster::Scene ZoomedScene(const LevelData& level, const TileRow& background,
+                             const TileRow& elements, int zoom, QPoint scroll) {
+    const int cell = 16 * zoom;
+    const int element = MapRaster::ElementExtent(cell);
+    MapRaster::Scene scene;
+    scene.level = &level;
+    scene.cellWidth = cell;
+    scene.cellHeight = cell;
+    scene.scrollX = scroll.x();
+    scene.scrollY = scroll.y();
+    scene.background = ScaledTileCache().Get(background, cell, cell);
+    scene.elements = ScaledTileCache().Get(elements, element, element);
+    return scene;
 }
 
 void OpenTestLevel(CLevelView& view, int width, int height, QSize clientSize, int zoom,

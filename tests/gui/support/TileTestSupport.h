@@ -1,6 +1,8 @@
 #pragma once
 
 #include "level/LevelData.h"
+#include "raster/MapRaster.h"
+#include "raster/TileRow.h"
 
 #include <QEvent>
 #include <QImage>
@@ -25,6 +27,11 @@ QImage MakeStripImage(int count, QRgb (*colourOf)(int));
 
 // A strip image of count tiles of random opaque pixels.
 QImage RandomStripImage(int count, QRandomGenerator& random);
+
+// A scene of level at zoom (16 x zoom pixel cells) scrolled to scroll, with
+// both tile rows scaled for it; nothing else set.
+MapRaster::Scene ZoomedScene(const LevelData& level, const TileRow& background,
+                             const TileRow& elements, int zoom, QPoint scroll = {});
 
 // Gives the view a level of width x height cells, all background 0 and
 // foreground 0, a background strip of backgroundTiles tiles and a
