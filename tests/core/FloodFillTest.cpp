@@ -377,7 +377,8 @@ TEST(FloodFill, MatchesTheDefinitionWhereRegionsAreMostTangled) {
                 ASSERT_NO_FATAL_FAILURE(
                     ExpectFillAsDefined(layer, column, row, std::uint8_t(2 + start % 2)));
                 // Filled back, the region is open again for the next start.
-                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), ChangedCells(before, layer));
+                const std::size_t filled = ChangedCells(before, layer);
+                ASSERT_EQ(FloodFillBackground(layer, column, row, 0), filled);
                 ASSERT_EQ(layer, before);
             }
         }
