@@ -120,15 +120,18 @@ void RegionSweep::PrepareTile(int tx) {
 
 // Called for every word a run fills, mostly to find nothing to do: kept
 // where the callers can inline it.
-inline void RegionSweep::Offer(int x, int w, Word bits) {
-    if (bits == 0)
-        return;
+inline bool RegionSweep::ReachedWholeIfFull(int x) {
     Prepare(x);
-    if (IsFull(x)) {
-        if (!IsWhole(x))
-            ReachWhole(x);
+    if (!IsFull(x))
+        return false;
+    if (!IsWhole(x))
+        ReachWhole(x);
+    return true;
+}
+
+inline void RegionSweep::Offer(int x, int w, Word bits) {
+    if (bits == 0 || ReachedWholeIfFull(x))
         return;
-    }
     const std::size_t at = At(x, w);
     if ((bits & mask[at] & ~reached[at]) != 0)
         Queue(x / kTile, w, Word(1) << (x % kTile));
@@ -329,12 +332,8 @@ void RegionSweep::WorkOnWholeColumn(int x) {
     for (const int n : {x - 1, x + 1}) {
         if (n < 0 || n >= columns)
             continue;
-        Prepare(n);
-        if (IsFull(n)) {
-            if (!IsWhole(n))
-                ReachWhole(n);
+        if (ReachedWholeIfFull(n))
             continue;
-        }
         for (int w = 0; w < words; ++w)
             Offer(n, w, ones[std::size_t(w)]);
     }

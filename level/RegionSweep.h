@@ -72,6 +72,9 @@ private:
     void Offer(int x, int w, Word bits);
     void Queue(int tx, int w, Word columnsToGrow);
     void ReachWhole(int x);
+    // Prepares column x; when the region holds all of it, it is reached
+    // whole (once) and the answer is true.
+    bool ReachedWholeIfFull(int x);
     void WorkOnWholeColumn(int x);
 
     const int columns;
