@@ -7,11 +7,11 @@
 #include "app/CRecoveryKeeper.h"
 #include "app/CTerminationSignals.h"
 #include "app/PoolThreads.h"
-#include "app/StartWarmUp.h"
 #include "services/CResources.h"
 #include "services/CStringTable.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace {
 constexpr int kAppName = ResourceId::kAppName;
@@ -30,9 +30,10 @@ CEditorApp::CEditorApp() {
 CEditorApp::~CEditorApp() = default;
 
 bool CEditorApp::InitInstance() {
-    // The fonts, the session bus and the image plugins are made ready
-    // beside the frame's creation.
-    warmUp = std::make_unique<StartWarmUp>();
+    // The first text the frame lays out needs the font database, whose
+    // set-up (fontconfig) is the largest single cost of the start; its
+    // functions are thread-safe, so it is filled beside the frame's creation.
+    fontWarmUp = std::jthread([] { (void)QFontDatabase::families(); });
     PoolThreads::StartAndKeep();
     QApplication::setWindowIcon(CResources::Icon(CMainFrame::kResourceId));
     mainFrame = std::make_unique<CMainFrame>(this);

@@ -6,12 +6,12 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 class CMainFrame;
 class CProblemsKeeper;
 class CRecoveryKeeper;
 class CTerminationSignals;
-class StartWarmUp;
 
 // The application object: creates and shows the main frame, and handles the
 // application's commands, About (57664) and Exit (57665). Construct it after
@@ -46,9 +46,8 @@ public:
     void OnAppExit();
 
 private:
-    // Makes ready beside the frame's creation what its first frame waits
-    // for; its threads are joined on exit.
-    std::unique_ptr<StartWarmUp> warmUp;
+    // Fills Qt's font database while the frame is built; joined on exit.
+    std::jthread fontWarmUp;
     std::unique_ptr<CMainFrame> mainFrame;
     // Both live as long as the frame, whose children they are.
     CRecoveryKeeper* recoveryKeeper = nullptr;

@@ -62,9 +62,6 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     CreateMenu();
     CreateToolBar();
     CreateToolsToolBar();
-    // The keyboard is asked before the status bar's first text, which may
-    // wait for the font database still being filled on its own thread.
-    const LockKeys startKeys = LockKeys::Read();
     CreateStatusBar();
     CreateAccelerators();
     CreateFileKeys();
@@ -90,7 +87,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     lockKeyTimer->start(kLockKeyIntervalMs);
     UpdateCommandUI();
-    ShowIndicators(startKeys);
+    UpdateIndicators();
 }
 
 CMainFrame::~CMainFrame() {
@@ -351,10 +348,7 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::UpdateIndicators() {
-    ShowIndicators(LockKeys::Read());
-}
-
-void CMainFrame::ShowIndicators(const LockKeys& keys) {
+    const LockKeys keys = LockKeys::Read();
     const std::pair<int, LockKeys::State> states[] = {{kIndicatorCaps, keys.capsLock},
                                                       {kIndicatorNum, keys.numLock},
                                                       {kIndicatorScroll, keys.scrollLock}};

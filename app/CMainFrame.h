@@ -11,7 +11,6 @@
 #include <map>
 
 class CToolBarStyle;
-struct LockKeys;
 class CToolsToolBar;
 class QAction;
 class QLabel;
@@ -101,8 +100,6 @@ private:
     // The message pane's text beneath prompts: the hint of the tool at
     // work, else "Ready".
     void UpdateToolHint();
-    // The lock-key panes as the keys were read.
-    void ShowIndicators(const LockKeys& keys);
     // The overview's action, its key and its button on the Tools toolbar.
     void CreateOverview();
     // Lets the menus highlight disabled items, whose prompts then show too.
