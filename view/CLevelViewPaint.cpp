@@ -1,4 +1,4 @@
-// The map view's painting: the edge, the bars' corner and the client area
+// The map view's painting: the client area, the edge and the bars' corner
 // from the raster painter, straight into the window's backing store where
 // it can be written.
 
@@ -76,17 +76,26 @@ std::optional<MapRaster::Target> DirectTarget(QPainter& painter, const QSize& cl
 
 void CLevelView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
     const QRect client = ClientRect();
+    // The client first: it covers nearly the whole window and is painted in
+    // bands on several threads, so a fresh backing store's memory is touched
+    // for the first time there, in parallel, and not by the edge's vertical
+    // lines, one page fault per line of the window. The edge and the corner
+    // lie outside the client; the order changes no pixel.
+    painter.save();
+    painter.setClipRect(client);
+    painter.translate(client.topLeft());
+    PaintClient(painter, client.size());
+    painter.restore();
+    qDrawWinPanel(&painter, rect(), palette(), true);
     if (horizontalShown && verticalShown) {
         const QRect corner(client.right() + 1, client.bottom() + 1, verticalBar->width(),
                            horizontalBar->height());
         painter.fillRect(corner, palette().color(QPalette::Window));
     }
-    painter.setClipRect(client);
-    painter.translate(client.topLeft());
-    PaintClient(painter, client.size());
     if (flashCell) {
+        painter.setClipRect(client);
+        painter.translate(client.topLeft());
         const QRect cell(flashCell->column * cellWidth - scrollX,
                          flashCell->row * cellHeight - scrollY, cellWidth, cellHeight);
         painter.fillRect(cell, QColor(255, 255, 0, 140));
