@@ -59,6 +59,10 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
 
     setCentralWidget(&levelView);
     setFocusProxy(&levelView);
+    // Asked of the display before the bars are made: the answer's round
+    // trips then overlap the fonts' set-up, which the bars' first text waits
+    // for.
+    const LockKeys keysAtStart = LockKeys::Read();
     CreateMenu();
     CreateToolBar();
     CreateToolsToolBar();
@@ -87,7 +91,7 @@ CMainFrame::CMainFrame(CCommandTarget* application, QWidget* parent)
     connect(lockKeyTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     lockKeyTimer->start(kLockKeyIntervalMs);
     UpdateCommandUI();
-    UpdateIndicators();
+    ShowIndicators(keysAtStart);
 }
 
 CMainFrame::~CMainFrame() {
@@ -348,7 +352,10 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::UpdateIndicators() {
-    const LockKeys keys = LockKeys::Read();
+    ShowIndicators(LockKeys::Read());
+}
+
+void CMainFrame::ShowIndicators(const LockKeys& keys) {
     const std::pair<int, LockKeys::State> states[] = {{kIndicatorCaps, keys.capsLock},
                                                       {kIndicatorNum, keys.numLock},
                                                       {kIndicatorScroll, keys.scrollLock}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CCommandRouter.h"
+#include "app/LockKeys.h"
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
 #include "view/CLevelView.h"
@@ -97,6 +98,7 @@ private:
     void CreateFileKeys();
     void UpdateFilePane();
     void UpdateCellPane();
+    void ShowIndicators(const LockKeys& keys);
     // The message pane's text beneath prompts: the hint of the tool at
     // work, else "Ready".
     void UpdateToolHint();
