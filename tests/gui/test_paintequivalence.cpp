@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -146,6 +148,8 @@ private slots:
     void farCornerOfAHugeLevel();
     void largeClientPaintedInBands_data();
     void largeClientPaintedInBands();
+    void edgeCornerAndFlashAroundTheClient_data();
+    void edgeCornerAndFlashAroundTheClient();
 
 private:
     // A level of random tiles and elements, tiles and elements beyond both
@@ -507,4 +511,85 @@ void TestPaintEquivalence::largeClientPaintedInBands() {
 }
 
 QTEST_MAIN(TestPaintEquivalence)
+// The whole widget as its paint event leaves it: the sunken edge along its
+// sides, the corner between both scroll bars in the window colour, a
+// flashing cell blended yellow with a black outline inside the client
+// (cut where the client ends), the client's pixels everywhere else; the
+// bars, child widgets, are not part of it. Bands or not, nothing of the
+// client's paint may reach the edge or the corner, nor the edge the client.
+void TestPaintEquivalence::edgeCornerAndFlashAroundTheClient_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("flash");
+    QTest::newRow("small, flash in the middle") << QSize(150, 110) << 2 << QPoint(4, 3);
+    QTest::newRow("banded, flash in the middle") << QSize(1030, 520) << 1 << QPoint(40, 20);
+    QTest::newRow("banded, flash in the last column") << QSize(1030, 520) << 3 << QPoint(79, 20);
+}
+
+void TestPaintEquivalence::edgeCornerAndFlashAroundTheClient() {
+    QFETCH(QSize, client);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, flash);
+    // A level wider and taller than the client, so that both bars and the
+    // corner between them show.
+    OpenTestLevel(*view, 80, 60, client, zoom);
+    view->BackgroundStrip().CopyTiles(RandomStripImage(kBackgroundTiles, random));
+    EditLevel(*view, [&](LevelData& level) {
+        for (int x = 0; x < level.width; ++x)
+            for (int y = 0; y < level.height; ++y)
+                level.background[x][y] = std::uint8_t(random.bounded(kBackgroundTiles));
+    });
+    view->ShowCell(flash.x(), flash.y());
+    QVERIFY(view->FlashingCell().has_value());
+    const QRect area = view->ClientRect();
+    QCOMPARE(area.size(), client);
+
+    QImage expected(view->size(), QImage::Format_RGB32);
+    expected.fill(kSentinel);
+    {
+        QPainter painter(&expected);
+        qDrawWinPanel(&painter, view->rect(), view->palette(), true);
+        int barWidth = 0;
+        int barHeight = 0;
+        for (const QScrollBar* bar : view->findChildren<QScrollBar*>())
+            (bar->orientation() == Qt::Vertical ? barWidth : barHeight) =
+                bar->orientation() == Qt::Vertical ? bar->width() : bar->height();
+        const QRect corner(area.right() + 1, area.bottom() + 1, barWidth, barHeight);
+        QVERIFY(!corner.isEmpty());
+        painter.fillRect(corner, view->palette().color(QPalette::Window));
+    }
+    const int cw = view->CellWidth();
+    const int ch = view->CellHeight();
+    const QRect cell(flash.x() * cw - view->ScrollX(), flash.y() * ch - view->ScrollY(), cw, ch);
+    QVERIFY(QRect(QPoint(0, 0), client).intersects(cell));
+    for (int y = 0; y < client.height(); ++y)
+        for (int x = 0; x < client.width(); ++x) {
+            QRgb pixel = ReferencePixel(*view, x, y);
+            if (cell.contains(x, y)) {
+                const bool outline = x == cell.left() || x == cell.right() || y == cell.top() ||
+                                     y == cell.bottom();
+                if (outline) {
+                    pixel = kBlack;
+                } else {
+                    // Blended by the painter itself, so the rounding is Qt's.
+                    QImage one(1, 1, QImage::Format_RGB32);
+                    one.setPixel(0, 0, pixel);
+                    QPainter(&one).fillRect(0, 0, 1, 1, QColor(255, 255, 0, 140));
+                    pixel = one.pixel(0, 0);
+                }
+            }
+            expected.setPixel(area.left() + x, area.top() + y, pixel);
+        }
+    // The bars are children: outside this paint, left as they were.
+    for (const QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        QVERIFY(bar->isVisible());
+        QPainter(&expected).fillRect(bar->geometry(), QColor::fromRgb(kSentinel));
+    }
+
+    QImage rendered(view->size(), QImage::Format_RGB32);
+    rendered.fill(kSentinel);
+    view->render(&rendered, QPoint(0, 0), QRegion(view->rect()), QWidget::RenderFlags());
+    COMPARE_IMAGES(rendered, expected);
+}
+
 #include "test_paintequivalence.moc"
