@@ -5,10 +5,13 @@
 // close box does, and expects the editor to end cleanly.
 //
 //   tessel_xvfb_driver <editor> <working folder> [--shown TITLE]...
-//                      [--not-shown TITLE]... [-- EDITOR ARGUMENT...]
+//                      [--not-shown TITLE]... [--report SCRIPT]
+//                      [-- EDITOR ARGUMENT...]
 //
 // --shown: a window of that title must show; --not-shown: none of that
-// title may show meanwhile.
+// title may show meanwhile; --report: a bash script run with the editor's
+// process id when a window never shows, before the editor is ended (the
+// window tree and the editor's threads for the log).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -125,6 +128,7 @@ struct Arguments {
     const char* folder = nullptr;
     std::vector<const char*> shown;
     std::vector<const char*> notShown;
+    const char* report = nullptr;
     std::vector<char*> editorArguments;
 };
 
@@ -145,6 +149,8 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
             arguments.shown.push_back(argv[++i]);
         else if (option == "--not-shown")
             arguments.notShown.push_back(argv[++i]);
+        else if (option == "--report")
+            arguments.report = argv[++i];
         else
             return false;
     }
@@ -161,6 +167,21 @@ bool Ignores(pid_t process, int signal) {
     return false;
 }
 
+// Runs the report script, if any, on the editor and waits for it.
+void Report(const char* script, pid_t editor) {
+    if (!script)
+        return;
+    const std::string pid = std::to_string(editor);
+    const pid_t child = fork();
+    if (child == 0) {
+        execlp("bash", "bash", script, pid.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +189,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, arguments)) {
         std::fprintf(stderr,
                      "usage: %s <editor> <working folder> [--shown TITLE]... "
-                     "[--not-shown TITLE]... [-- ARGUMENT...]\n",
+                     "[--not-shown TITLE]... [--report SCRIPT] [-- ARGUMENT...]\n",
                      argv[0]);
         return 2;
     }
@@ -221,6 +242,7 @@ int main(int argc, char** argv) {
     }
     if (!window) {
         std::fprintf(stderr, "no window titled \"%s\" was shown\n", kTitle);
+        Report(arguments.report, child);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         return 1;
@@ -242,6 +264,7 @@ int main(int argc, char** argv) {
             std::printf("\"%s\" shown\n", title);
         else {
             std::fprintf(stderr, "no window titled \"%s\" was shown\n", title);
+            Report(arguments.report, child);
             expected = false;
         }
     }

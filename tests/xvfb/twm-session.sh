@@ -34,17 +34,8 @@ pids+=($!)
 # the sanitizers with the suite beside it can take half a minute.
 shown() {
   timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1 || {
-    # What the display holds then: whether the window was never made, not
-    # mapped, or named otherwise.
-    xwininfo -root -tree 2>&1 | head -n 60 >&2 || true
-    # And where the programs started after twm are: a start that never
-    # shows its frame is stuck somewhere.
-    if command -v gdb >/dev/null; then
-      for pid in "${pids[@]:1}"; do
-        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 30" 2>&1 |
-          grep -E '^(Thread|#)' | head -n 300 >&2 || true
-      done
-    fi
+    # The window tree and where the programs started after twm are.
+    bash "$(dirname "${BASH_SOURCE[0]}")/report-unshown" "${pids[@]:1}"
     fail "no window \"$1\" was shown"
   }
 }
