@@ -42,7 +42,8 @@ conflict and OUT is OURS as it is.
 
 OUT (by default OURS, which it may replace once every input is read) is
 written in its extension's form, else in OURS's. Each conflict goes to
-standard error as one line, the cells column by column:
+standard error as one line under the level's name (OUT, or NAME where --name
+gives one), the cells column by column:
   OUT: title: changed on both sides
   OUT: 2-player mode: ours 1, theirs 2, base 0
   OUT: size: ours 40 x 32, theirs 32 x 48, base 32 x 32
@@ -61,8 +62,9 @@ scripts (from 0), "mode" for player modes (1 to 4), sizes as {"width",
 
 Status 0: merged without conflicts; 1: conflicts (git then marks the file
 conflicted); 2: an input cannot be read or an output written, and nothing is
-written. As git's merge driver:
-  git config merge.tessel.driver "tesselc merge %O %A %B -o %A"
+written. As git's merge driver, whose files are temporary ones, with the
+level's path in the repository as its name:
+  git config merge.tessel.driver "tesselc merge %O %A %B -o %A --name %P"
 with "*.gvl merge=tessel diff=tessel" in .gitattributes.)");
     command.Operand("BASE", base, "the level both edits started from; - reads standard input");
     command.Operand("OURS", ours, "our edit of it; - reads standard input");
@@ -70,6 +72,8 @@ with "*.gvl merge=tessel diff=tessel" in .gitattributes.)");
     command.Option("-o,--output", output,
                    "the merged level (default OURS); - writes standard output", "OUT");
     command.Option("--conflicts", conflicts, "also write the conflicts to FILE as JSON", "FILE");
+    command.Option("--name", name,
+                   "the level's name in the conflicts (default OUT); as git's driver, %P", "NAME");
     command.From(from);
     return command.App();
 }
@@ -123,8 +127,8 @@ int MergeCommand::Execute(Console& console) {
             return kFailure;
         }
     }
-    MergeConflictReport report(printed ? std::string("<stdout>") : out, console.err,
-                               json ? &*json : nullptr);
+    const std::string label = !name.empty() ? name : printed ? std::string("<stdout>") : out;
+    MergeConflictReport report(label, console.err, json ? &*json : nullptr);
     const LevelMerge::Result merged =
         LevelMerge::Merge(*levels[0].level, *levels[1].level, *levels[2].level, report);
     report.Finish();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// tesselc merge BASE OURS THEIRS [-o OUT] [--conflicts FILE] [--from FORM]
+// tesselc merge BASE OURS THEIRS [-o OUT] [--conflicts FILE] [--name NAME] [--from FORM]
 // Merges two edits (OURS, THEIRS) of one level (BASE) into OUT, by default
 // OURS, as a git merge driver does: status 0 without conflicts, 1 with
 // conflicts (our side kept in each, every one told on standard error), 2
@@ -21,5 +21,6 @@ private:
     std::string theirs;
     std::string output;
     std::string conflicts;
+    std::string name;
     std::string from;
 };

@@ -136,6 +136,41 @@ TEST_F(TesselcMerge, ConflictsAreToldAsLinesAndAsJson) {
         "ours": 3, "theirs": 4, "base": 0, "message": "3, 5: background: ours 3, theirs 4, base 0"})"));
 }
 
+// --name heads the lines and names the JSON's level instead of OUT (or of
+// standard output): git hands its driver temporary files, and the level's
+// path in the repository is what a designer knows it by.
+TEST_F(TesselcMerge, TheNameGivenHeadsTheConflicts) {
+    Edits([](LevelData& l) { l.background[3][5] = 3; },
+          [](LevelData& l) { l.background[3][5] = 4; });
+    struct Case {
+        std::vector<std::string> output;
+        std::string name;
+        std::string label;
+    };
+    const Case cases[] = {
+        {{"-o", "merged.gvl"}, "levels/cave 1.gvl", "levels/cave 1.gvl"},
+        {{"-o", "-"}, "cave.gvl", "cave.gvl"},
+        {{"-o", "merged.gvl"}, "", "merged.gvl"},
+        {{"-o", "-"}, "", "<stdout>"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"merge", "base.gvl", "ours.gvl", "theirs.gvl"};
+        arguments.insert(arguments.end(), c.output.begin(), c.output.end());
+        arguments.insert(arguments.end(), {"--conflicts", "conflicts.json"});
+        if (!c.name.empty())
+            arguments.insert(arguments.end(), {"--name", c.name});
+        const RunResult r = Run(arguments);
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.label + ": 3, 5: background: ours 3, theirs 4, base 0\n");
+        const nlohmann::json report =
+            nlohmann::json::parse(ReadAll(folder.File("conflicts.json")));
+        EXPECT_EQ(report["level"], c.label);
+    }
+    // The merged level itself is where -o put it, whatever the name.
+    EXPECT_EQ(Read("merged.gvl").background[3][5], 3);
+}
+
 TEST_F(TesselcMerge, SizeChangesAndCellsOutsideTheNewMap) {
     // Ours cut the map to 20 x 32; theirs changed a cell inside and one
     // outside it.
@@ -291,7 +326,7 @@ protected:
         Git("config user.email tester@example.com");
         Git("config user.name Tester");
         // The lines the README gives, with the built tesselc first on PATH.
-        Git("config merge.tessel.driver \"tesselc merge %O %A %B -o %A\"");
+        Git("config merge.tessel.driver \"tesselc merge %O %A %B -o %A --name %P\"");
         Git("config diff.tessel.textconv 'tesselc convert --from gvl'");
         WriteAll((folder / "repo" / ".gitattributes").string(), "*.gvl merge=tessel diff=tessel\n");
         fs::copy_file(folder / "base.gvl", folder / "repo" / "level.gvl");
@@ -351,9 +386,11 @@ TEST_F(TesselcGitMerge, BothBranchesChangingOneCellLeaveTheLevelConflicted) {
     });
     std::string said;
     EXPECT_EQ(Git("merge --no-edit other", &said), 1);
-    // The driver's line, under git's name for our side.
-    EXPECT_NE(said.find(": 10, 10: background: ours 6, theirs 5, base 0\n"), std::string::npos)
+    // The driver's line, under the level's path in the repository.
+    EXPECT_NE(said.find("level.gvl: 10, 10: background: ours 6, theirs 5, base 0\n"),
+              std::string::npos)
         << said;
+    EXPECT_EQ(said.find(".merge_file"), std::string::npos) << said;
     EXPECT_NE(said.find("CONFLICT (content): Merge conflict in level.gvl"), std::string::npos)
         << said;
     EXPECT_EQ(Git("diff --name-only --diff-filter=U", &said), 0);
