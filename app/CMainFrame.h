@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/CCommandRouter.h"
-#include "app/LockKeys.h"
 #include "services/CCommandTarget.h"
 #include "services/ResourceIds.h"
 #include "view/CLevelView.h"
@@ -13,6 +12,7 @@
 
 class CToolBarStyle;
 class CToolsToolBar;
+struct LockKeys;
 class QAction;
 class QLabel;
 class QMenu;

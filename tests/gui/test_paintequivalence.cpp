@@ -543,18 +543,19 @@ void TestPaintEquivalence::edgeCornerAndFlashAroundTheClient() {
     QVERIFY(view->FlashingCell().has_value());
     const QRect area = view->ClientRect();
     QCOMPARE(area.size(), client);
+    const QScrollBar* vertical = nullptr;
+    const QScrollBar* horizontal = nullptr;
+    for (const QScrollBar* bar : view->findChildren<QScrollBar*>())
+        (bar->orientation() == Qt::Vertical ? vertical : horizontal) = bar;
+    QVERIFY(vertical != nullptr && horizontal != nullptr);
 
     QImage expected(view->size(), QImage::Format_RGB32);
     expected.fill(kSentinel);
     {
         QPainter painter(&expected);
         qDrawWinPanel(&painter, view->rect(), view->palette(), true);
-        int barWidth = 0;
-        int barHeight = 0;
-        for (const QScrollBar* bar : view->findChildren<QScrollBar*>())
-            (bar->orientation() == Qt::Vertical ? barWidth : barHeight) =
-                bar->orientation() == Qt::Vertical ? bar->width() : bar->height();
-        const QRect corner(area.right() + 1, area.bottom() + 1, barWidth, barHeight);
+        const QRect corner(area.right() + 1, area.bottom() + 1, vertical->width(),
+                           horizontal->height());
         QVERIFY(!corner.isEmpty());
         painter.fillRect(corner, view->palette().color(QPalette::Window));
     }
@@ -581,7 +582,7 @@ void TestPaintEquivalence::edgeCornerAndFlashAroundTheClient() {
             expected.setPixel(area.left() + x, area.top() + y, pixel);
         }
     // The bars are children: outside this paint, left as they were.
-    for (const QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+    for (const QScrollBar* bar : {vertical, horizontal}) {
         QVERIFY(bar->isVisible());
         QPainter(&expected).fillRect(bar->geometry(), QColor::fromRgb(kSentinel));
     }
